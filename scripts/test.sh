@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the Release build's full suite, the same suite under
+# AddressSanitizer + UBSan, the threading tests under ThreadSanitizer, the fuzzers and the
+# formatting check. Exits non-zero on the first failure.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+"$root/scripts/install-deps.sh"
+
+export CCACHE_BASEDIR="$root"
+jobs="$(nproc)"
+sanitizer_options="$root/tests/sanitizers"
+
+configure_and_build() # build-dir sanitizer [targets...]
+{
+    local dir="$1" sanitizer="$2"
+    shift 2
+    local build_type=Release
+    [ -n "$sanitizer" ] && build_type=RelWithDebInfo
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
+        -DQUILLMOTE_SANITIZER="$sanitizer" -DQUILLMOTE_BUILD_BENCH="$([ -z "$sanitizer" ] && echo ON || echo OFF)"
+    if [ $# -gt 0 ]; then
+        cmake --build "$dir" --parallel "$jobs" --target "$@"
+    else
+        cmake --build "$dir" --parallel "$jobs"
+    fi
+}
+
+run_tests() # build-dir [ctest arguments...]
+{
+    local dir="$1"
+    shift
+    xvfb-run -a --server-args="-screen 0 1280x1024x24" \
+        ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 600 "$@"
+}
+
+echo "=== Release build and tests"
+configure_and_build build/release ""
+run_tests build/release
+
+echo "=== AddressSanitizer + UBSan build and tests"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$sanitizer_options/ubsan.supp"
+export LSAN_OPTIONS="suppressions=$sanitizer_options/lsan.supp:print_suppressions=0"
+configure_and_build build/asan address
+run_tests build/asan
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+
+echo "=== ThreadSanitizer build and threading tests"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$sanitizer_options/tsan.supp"
+configure_and_build build/tsan thread dsp_tests processor_tests
+run_tests build/tsan -R ThreadingTest
+unset TSAN_OPTIONS
+
+echo "=== Fuzzers"
+"$root/scripts/run-fuzzers.sh"
+
+echo "=== Formatting"
+"$root/scripts/check-format.sh"
+
+echo "test.sh: all tests passed"
