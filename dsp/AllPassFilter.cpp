@@ -1,0 +1,6 @@
+#include "dsp/AllPassFilter.h"
+
+AllPassFilter::AllPassFilter (double coefficient)
+    : a (coefficient)
+{
+}
