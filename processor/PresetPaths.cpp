@@ -1,0 +1,95 @@
+#include "processor/PresetPaths.h"
+
+namespace
+{
+const juce::String presetExtension (".tqp");
+
+/** Follows a symbolic link to its target; any other file is returned as it is. */
+juce::File resolveLink (const juce::File& folder)
+{
+    return folder.isSymbolicLink() ? folder.getLinkedTarget() : folder;
+}
+
+/** Creates the folder (with any missing parents) unless it is already a directory. The outcome is
+    left to the caller's final check. */
+juce::File ensureDirectory (const juce::File& folder)
+{
+    if (!folder.isDirectory())
+        folder.createDirectory();
+
+    return folder;
+}
+
+bool isControlCharacter (juce::juce_wchar c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+}
+} // namespace
+
+PresetPaths::PresetPaths()
+    : productName (juce::String ("Quillmote").removeCharacters (" "))
+    , makerName (juce::String ("Tessaro").removeCharacters (" "))
+{
+}
+
+juce::String PresetPaths::getPresetExtension() const
+{
+    return presetExtension;
+}
+
+juce::String PresetPaths::getUserHomePath() const
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
+}
+
+juce::String PresetPaths::getPresetsFolderPath() const
+{
+    const auto homePath = getUserHomePath();
+
+    // Without a home folder every level below would land at the file-system root.
+    if (!juce::File::isAbsolutePath (homePath))
+        return {};
+
+    const auto home = ensureDirectory (juce::File (homePath));
+    const auto music = ensureDirectory (resolveLink (home.getChildFile ("Music")));
+    const auto apps = ensureDirectory (resolveLink (music.getChildFile ("Audio Music Apps")));
+    const auto maker = ensureDirectory (apps.getChildFile (makerName));
+    const auto presets = ensureDirectory (resolveLink (maker.getChildFile ("Presets")));
+    const auto product = ensureDirectory (presets.getChildFile (productName));
+
+    return product.isDirectory() ? product.getFullPathName() : juce::String();
+}
+
+juce::File PresetPaths::getPresetFile (const juce::String& presetName) const
+{
+    if (!isValidPresetName (presetName))
+        return {};
+
+    const auto folderPath = getPresetsFolderPath();
+
+    if (folderPath.isEmpty())
+        return {};
+
+    return juce::File (folderPath).getChildFile (presetName + presetExtension);
+}
+
+bool PresetPaths::isPresetFile (const juce::File& file) const
+{
+    const auto folderPath = getPresetsFolderPath();
+
+    return folderPath.isNotEmpty() && file.getParentDirectory() == juce::File (folderPath) &&
+           file.getFileExtension() == presetExtension &&
+           isValidPresetName (file.getFileNameWithoutExtension());
+}
+
+bool PresetPaths::isValidPresetName (const juce::String& name)
+{
+    if (name.isEmpty() || name == "." || name == ".." || name.containsAnyOf ("/\\"))
+        return false;
+
+    for (auto p = name.getCharPointer(); !p.isEmpty();)
+        if (isControlCharacter (p.getAndAdvance()))
+            return false;
+
+    return true;
+}

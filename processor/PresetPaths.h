@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Knows the preset file extension and builds the presets folder
+    Music/Audio Music Apps/Tessaro/Presets/Quillmote under the user's home folder.
+
+    Preset names become file names, so only a plain file name (see isValidPresetName) is ever
+    turned into a path; getPresetFile and isPresetFile are the gates that loading, saving and
+    deleting go through.
+*/
+class PresetPaths
+{
+public:
+    /** Sets the product and maker names that name the last folder levels. */
+    PresetPaths();
+
+    /** The preset file extension, with its dot: ".tqp". */
+    juce::String getPresetExtension() const;
+
+    /** The full path of the user's home folder. */
+    juce::String getUserHomePath() const;
+
+    /** The full path of the presets folder, creating every missing level on each call; empty when
+        the folder cannot be made. */
+    juce::String getPresetsFolderPath() const;
+
+    /** The file of the preset with this name in the presets folder; an empty File when the name is
+        not a plain file name or the folder cannot be made. */
+    juce::File getPresetFile (const juce::String& presetName) const;
+
+    /** True when file is a preset file lying directly in the presets folder under a valid name. */
+    bool isPresetFile (const juce::File& file) const;
+
+    /** True when name can safely become a file name: not empty, not "." or "..", and without path
+        separators or control characters. */
+    static bool isValidPresetName (const juce::String& name);
+
+private:
+    juce::String productName;
+    juce::String makerName;
+};
