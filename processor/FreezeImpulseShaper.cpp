@@ -1,0 +1,71 @@
+#include "FreezeImpulseShaper.h"
+
+#include <cmath>
+
+namespace
+{
+/** ln (e / (1 + e)) with e = 0.01: the exponent at which the fade's gain reaches 0. */
+constexpr double fadeExponent = -4.615120538971698;
+
+/** The fade's offset, -0.01 rounded to single precision and widened to double. */
+constexpr double fadeOffset = -0.009999999776482582;
+
+constexpr int largestHeadBlockSize = 1024;
+constexpr int reducedHeadBlockSize = 512;
+} // namespace
+
+int FreezeImpulseShaper::cropLength (int recordingLength, float sizeFraction) noexcept
+{
+    const auto length = (int) ((float) recordingLength * sizeFraction);
+    return length <= 1 ? 2 : length;
+}
+
+double FreezeImpulseShaper::speedRatio (double sampleRate) noexcept
+{
+    return sampleRate < 1.0 ? 1.0 : recordingSampleRate / sampleRate;
+}
+
+int FreezeImpulseShaper::resampledLength (int cropLength, double ratio) noexcept
+{
+    return (int) std::ceil ((double) cropLength / ratio);
+}
+
+void FreezeImpulseShaper::resample (juce::LagrangeInterpolator& interpolator, double ratio, const float* crop,
+                                    int cropLength, float* out, int numOut) noexcept
+{
+    if (ratio == 1.0)
+    {
+        juce::FloatVectorOperations::copy (out, crop, juce::jmin (cropLength, numOut));
+        return;
+    }
+
+    interpolator.process (ratio, crop, out, numOut, cropLength, 0);
+}
+
+void FreezeImpulseShaper::fadeOut (float* response, int length, float fadeFraction) noexcept
+{
+    if (!(fadeFraction > 0.0f))
+        return;
+
+    const auto start = (int) ((float) length - fadeFraction * (float) length);
+    const auto fadeLength = length - start;
+    const auto decay = fadeLength < 1 ? std::exp (fadeExponent) : std::exp (fadeExponent / fadeLength);
+    const auto decayStep = (float) decay;
+    const auto offset = (float) ((1.0 - decayStep) * fadeOffset);
+
+    auto gain = 1.0f;
+
+    for (int i = start; i < length; ++i)
+    {
+        response[i] = gain * response[i];
+        gain = decayStep * gain + offset;
+
+        if (!(gain > 0.0f))
+            gain = 0.0f;
+    }
+}
+
+int FreezeImpulseShaper::headBlockSize (int blockSize) noexcept
+{
+    return blockSize <= largestHeadBlockSize ? blockSize : reducedHeadBlockSize;
+}

@@ -1,0 +1,162 @@
+#include "processor/FreezeImpulseShaper.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+std::vector<float> ramp (int length)
+{
+    std::vector<float> samples ((size_t) length);
+
+    for (int i = 0; i < length; ++i)
+        samples[(size_t) i] = (float) i;
+
+    return samples;
+}
+} // namespace
+
+TEST (FreezeImpulseShaperTest, CropKeepsTheShareOfTheRecordingAndAtLeastTwoFrames)
+{
+    struct Case
+    {
+        int recordingLength;
+        float fraction;
+        int expected;
+    };
+
+    for (const auto& c : { Case{ 1102507, 1.0000001f, 1102507 }, // "Freeze Size" 1: the whole recording
+                           Case{ 1102507, 0.5f, 551253 }, Case{ 1102507, 0.0004f, 441 },
+                           Case{ 1102507, 1.0e-6f, 2 }, // a crop of 1 frame becomes 2
+                           Case{ 1000, 0.0f, 2 } })
+        EXPECT_EQ (FreezeImpulseShaper::cropLength (c.recordingLength, c.fraction), c.expected)
+            << c.recordingLength << " x " << c.fraction;
+}
+
+TEST (FreezeImpulseShaperTest, ResampledLengthFollowsTheHostRate)
+{
+    struct Case
+    {
+        double sampleRate;
+        double ratio;
+        int lengthOf1000;
+    };
+
+    for (const auto& c :
+         { Case{ 44100.0, 1.0, 1000 }, Case{ 96000.0, 0.459375, 2177 }, Case{ 48000.0, 0.91875, 1089 },
+           Case{ 22050.0, 2.0, 500 }, Case{ 0.0, 1.0, 1000 }, // not prepared yet: no resampling
+           Case{ 0.5, 1.0, 1000 } })
+    {
+        const auto ratio = FreezeImpulseShaper::speedRatio (c.sampleRate);
+        EXPECT_EQ (ratio, c.ratio) << c.sampleRate;
+        EXPECT_EQ (FreezeImpulseShaper::resampledLength (1000, ratio), c.lengthOf1000) << c.sampleRate;
+    }
+}
+
+TEST (FreezeImpulseShaperTest, AtTheRecordingsOwnRateTheCropIsCopiedUnchanged)
+{
+    juce::LagrangeInterpolator interpolator;
+    std::vector<float> crop{ 0.5f, -0.25f, 0.125f, 1.0f, -1.0f, 0.3f };
+    std::vector<float> out (crop.size());
+
+    FreezeImpulseShaper::resample (interpolator, 1.0, crop.data(), (int) crop.size(), out.data(),
+                                   (int) out.size());
+
+    EXPECT_EQ (out, crop);
+}
+
+TEST (FreezeImpulseShaperTest, ResamplingFollowsALinearRampAtTheInterpolatorsLatency)
+{
+    // Lagrange interpolation of degree 4 reproduces a ramp exactly, two input frames late.
+    const auto crop = ramp (1000);
+
+    for (const auto sampleRate : { 96000.0, 48000.0, 32000.0 })
+    {
+        const auto ratio = FreezeImpulseShaper::speedRatio (sampleRate);
+        const auto length = FreezeImpulseShaper::resampledLength ((int) crop.size(), ratio);
+        std::vector<float> out ((size_t) length);
+        juce::LagrangeInterpolator interpolator;
+
+        FreezeImpulseShaper::resample (interpolator, ratio, crop.data(), (int) crop.size(), out.data(),
+                                       length);
+
+        for (int k = (int) (5 / ratio); k * ratio < crop.size() - 3; ++k)
+            ASSERT_NEAR (out[(size_t) k], k * ratio - 2.0, 2.0e-3) << sampleRate << " Hz, frame " << k;
+    }
+}
+
+TEST (FreezeImpulseShaperTest, ResamplingReadsZerosBeyondTheCrop)
+{
+    // Downsampling asks for frames past the end of the crop; they must never come from memory.
+    for (const auto sampleRate : { 22050.0, 8000.0, 44000.0, 30000.0 })
+    {
+        const auto cropLength = 999;
+        std::vector<float> storage ((size_t) cropLength + 64, std::numeric_limits<float>::quiet_NaN());
+        std::fill (storage.begin(), storage.begin() + cropLength, 1.0f);
+
+        const auto ratio = FreezeImpulseShaper::speedRatio (sampleRate);
+        const auto length = FreezeImpulseShaper::resampledLength (cropLength, ratio);
+        std::vector<float> out ((size_t) length);
+        juce::LagrangeInterpolator interpolator;
+
+        FreezeImpulseShaper::resample (interpolator, ratio, storage.data(), cropLength, out.data(), length);
+
+        for (int k = 0; k < length; ++k)
+            ASSERT_TRUE (std::isfinite (out[(size_t) k])) << sampleRate << " Hz, frame " << k;
+    }
+}
+
+TEST (FreezeImpulseShaperTest, FadeOutFollowsItsExponentialFromTheFadesStart)
+{
+    constexpr int length = 1000;
+
+    struct Case
+    {
+        float fraction;
+        int firstFadedFrame;
+    };
+
+    for (const auto& c : { Case{ 1.0f, 0 }, Case{ 0.5f, 500 }, Case{ 0.25f, 750 } })
+    {
+        std::vector<float> response ((size_t) length, 1.0f);
+        FreezeImpulseShaper::fadeOut (response.data(), length, c.fraction);
+
+        const auto fadeLength = length - c.firstFadedFrame;
+        const auto p = std::exp (-4.615120538971698 / fadeLength);
+
+        for (int i = 0; i < c.firstFadedFrame; ++i)
+            ASSERT_EQ (response[(size_t) i], 1.0f) << "frame " << i;
+
+        EXPECT_EQ (response[(size_t) c.firstFadedFrame], 1.0f);
+
+        for (int k = 0; k < fadeLength; ++k)
+            ASSERT_NEAR (response[(size_t) (c.firstFadedFrame + k)], 1.01 * std::pow (p, k) - 0.01, 1.0e-5)
+                << c.fraction << ", fade frame " << k;
+
+        EXPECT_NEAR (response.back(), 0.0f, 1.0e-3) << c.fraction; // below -60 dB
+    }
+}
+
+TEST (FreezeImpulseShaperTest, FadeOutOfNothingOrOfOneFrameChangesNothing)
+{
+    constexpr int length = 1000;
+
+    for (const auto fraction : { 0.0f, -0.5f, 0.0001f, 0.001f })
+    {
+        const std::vector<float> original (ramp (length));
+        auto response = original;
+        FreezeImpulseShaper::fadeOut (response.data(), length, fraction);
+        EXPECT_EQ (response, original) << fraction;
+    }
+}
+
+TEST (FreezeImpulseShaperTest, HeadBlockIsTheHostBlockUpTo1024Else512)
+{
+    for (const auto& [blockSize, expected] :
+         { std::pair{ 2048, 512 }, std::pair{ 1025, 512 }, std::pair{ 1024, 1024 }, std::pair{ 441, 441 },
+           std::pair{ 128, 128 }, std::pair{ 1, 1 } })
+        EXPECT_EQ (FreezeImpulseShaper::headBlockSize (blockSize), expected) << blockSize;
+}
