@@ -1,0 +1,30 @@
+#include "dsp/Convolver.h"
+
+#include "dsp/ConvolverBackgroundThread.h"
+
+namespace TessaroDSP
+{
+Convolver::Convolver()
+{
+    // The event exists before the worker that signals it; signalled, so that the first wait passes.
+    backgroundThread = std::make_unique<ConvolverBackgroundThread> (this);
+    backgroundEvent.signal();
+}
+
+Convolver::~Convolver()
+{
+    backgroundThread.reset();
+}
+
+void Convolver::startBackgroundProcessing()
+{
+    backgroundEvent.reset();
+    backgroundThread->notify();
+}
+
+void Convolver::waitForBackgroundProcessing()
+{
+    backgroundEvent.wait (-1);
+}
+
+} // namespace TessaroDSP

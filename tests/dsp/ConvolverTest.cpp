@@ -1,0 +1,226 @@
+#include "dsp/Convolver.h"
+
+#include "AllocationCounter.h"
+#include "ConvolutionTestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+using namespace ConvolutionTestSignals;
+
+namespace
+{
+constexpr int headSize = 64;
+constexpr int tailSize = 256;
+
+/** Impulse responses for the three stage layouts: head only, head and first tail, all three. */
+const int stageLayoutLengths[] = { 200, 400, 3000 };
+
+struct StreamResult
+{
+    std::vector<float> output;
+    std::size_t allocations = 0;
+};
+
+/** Streams input through the convolver from a separate audio thread, counting its allocations. */
+StreamResult processOnAudioThread (TessaroDSP::Convolver& convolver, const std::vector<float>& input,
+                                   const std::vector<int>& lengths)
+{
+    StreamResult result;
+    result.output.resize (input.size());
+
+    std::thread audioThread (
+        [&]
+        {
+            ScopedAllocationCounter allocations;
+            int done = 0;
+
+            for (int n : lengths)
+            {
+                convolver.process (input.data() + done, result.output.data() + done, n);
+                done += n;
+            }
+
+            result.allocations = allocations.getCount();
+        });
+
+    audioThread.join();
+    return result;
+}
+
+/** What the audio thread saw between one init and the next marking. */
+struct Epoch
+{
+    int irIndex = 0;
+    std::vector<float> input, output;
+};
+} // namespace
+
+TEST (ConvolverThreadingTest, StreamingThroughTheWorkerEqualsDirectConvolution)
+{
+    const int callPatterns[] = { 1, 3, headSize, tailSize + 5, 0 };
+    const auto input = noise (5000, 31);
+
+    for (int irLength : stageLayoutLengths)
+    {
+        const auto ir = decayingNoise (irLength, (unsigned) irLength);
+        const auto expected = directConvolution (input, ir);
+
+        for (int callLength : callPatterns)
+        {
+            TessaroDSP::Convolver convolver;
+            convolver.init (headSize, tailSize, ir.data(), (int) ir.size());
+            const auto result =
+                processOnAudioThread (convolver, input, callLengths ((int) input.size(), callLength));
+
+            EXPECT_LT (maxError (result.output, expected), tolerance)
+                << "L " << irLength << ", calls of " << callLength;
+            EXPECT_EQ (result.allocations, 0u) << "L " << irLength << ", calls of " << callLength;
+        }
+    }
+}
+
+TEST (ConvolverThreadingTest, RebuildsFromTheControlThreadWhileTheAudioThreadProcesses)
+{
+    // The control side: mark not ready, pass once through the process lock, wait for the worker,
+    // reset, init with the next impulse response. The audio side: under the process lock, process
+    // only while ready. Each epoch's output must be the direct convolution of that epoch's input.
+    constexpr int rebuilds = 9;
+    constexpr int samplesPerEpoch = 10 * tailSize;
+    constexpr auto recordedPerEpoch = (std::size_t) samplesPerEpoch;
+
+    std::vector<std::vector<float>> irs;
+
+    for (int length : stageLayoutLengths)
+        irs.push_back (decayingNoise (length, (unsigned) length + 1));
+
+    const auto source = noise (1 << 16, 32);
+    TessaroDSP::Convolver convolver;
+    std::mutex processLock;
+    std::atomic<int> epoch{ 0 }, irIndex{ 0 }, epochSeen{ -1 }, samplesInEpochSeen{ 0 };
+    std::atomic<bool> stop{ false }, processedWhileMarked{ false };
+    std::vector<Epoch> epochs;
+
+    convolver.init (headSize, tailSize, irs[0].data(), (int) irs[0].size());
+
+    std::thread audioThread (
+        [&]
+        {
+            const auto lengths = callLengths (1 << 20, 0, 300, 33);
+            std::vector<float> output (300);
+            std::size_t call = 0;
+            int position = 0;
+            bool epochOpen = false;
+
+            while (!stop.load())
+            {
+                const int n = lengths[call++ % lengths.size()];
+                position = position + n <= (int) source.size() ? position : 0;
+                const float* in = source.data() + position;
+                position += n;
+                bool processed = false;
+                int epochOfBlock = 0;
+
+                {
+                    std::lock_guard<std::mutex> lock (processLock);
+
+                    if (convolver.isReady())
+                    {
+                        epochOfBlock = epoch.load();
+                        std::fill (output.begin(), output.end(), std::numeric_limits<float>::quiet_NaN());
+                        convolver.process (in, output.data(), n);
+                        processed = !std::isnan (output[0]);
+                    }
+                }
+
+                if (!processed)
+                {
+                    epochOpen = false;
+                    continue;
+                }
+
+                if (epochs.empty() || epochOfBlock != epochSeen.load())
+                {
+                    epochs.push_back ({ irIndex.load(), {}, {} });
+                    samplesInEpochSeen.store (0);
+                    epochSeen.store (epochOfBlock);
+                    epochOpen = true;
+                }
+
+                if (!epochOpen)
+                    processedWhileMarked.store (true);
+
+                auto& current = epochs.back();
+
+                if (current.input.size() < recordedPerEpoch)
+                {
+                    current.input.insert (current.input.end(), in, in + n);
+                    current.output.insert (current.output.end(), output.begin(), output.begin() + n);
+                }
+
+                samplesInEpochSeen.fetch_add (n);
+            }
+        });
+
+    for (int next = 1; next <= rebuilds; ++next)
+    {
+        // Hand-off from the audio thread: it has processed enough of the current epoch.
+        while (!(epochSeen.load() == next - 1 && samplesInEpochSeen.load() >= samplesPerEpoch))
+            std::this_thread::yield();
+
+        convolver.markNotReady();
+        {
+            std::lock_guard<std::mutex> pass (processLock);
+        }
+        convolver.waitForBackgroundProcessing();
+        convolver.reset();
+
+        const int index = next % (int) irs.size();
+        irIndex.store (index);
+        epoch.store (next);
+        convolver.init (headSize, tailSize, irs[(std::size_t) index].data(),
+                        (int) irs[(std::size_t) index].size());
+    }
+
+    while (!(epochSeen.load() == rebuilds && samplesInEpochSeen.load() >= samplesPerEpoch))
+        std::this_thread::yield();
+
+    stop.store (true);
+    audioThread.join();
+
+    EXPECT_FALSE (processedWhileMarked.load())
+        << "a block was processed after the convolver was marked not ready";
+    ASSERT_EQ (epochs.size(), (std::size_t) rebuilds + 1);
+
+    for (std::size_t e = 0; e < epochs.size(); ++e)
+    {
+        const auto& seen = epochs[e];
+        EXPECT_EQ (seen.irIndex, (int) (e % irs.size()));
+        EXPECT_GE (seen.input.size(), recordedPerEpoch);
+        EXPECT_LT (maxError (seen.output, directConvolution (seen.input, irs[(std::size_t) seen.irIndex])),
+                   tolerance)
+            << "epoch " << e;
+    }
+}
+
+TEST (ConvolverThreadingTest, DestructionWaitsForAJobInFlightAndReturnsWhenIdle)
+{
+    const auto ir = decayingNoise (20000, 34);
+    const auto input = noise (tailSize, 35);
+    std::vector<float> output (input.size());
+
+    for (int round = 0; round < 5; ++round)
+    {
+        TessaroDSP::Convolver idle;
+        idle.waitForBackgroundProcessing(); // signalled by the constructor
+
+        TessaroDSP::Convolver busy;
+        busy.init (headSize, tailSize, ir.data(), (int) ir.size());
+        busy.process (input.data(), output.data(), (int) input.size()); // hands the first job over
+    }
+}
