@@ -1,0 +1,385 @@
+#include "processor/FloatParameter.h"
+
+#include "processor/QuillmoteAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double unityGainThreshold = 0.71;
+constexpr float unityGainValue = 0.71f;
+constexpr float belowUnityScale = 1.4084507f;  // 1 / 0.71
+constexpr float aboveUnityScale = 3.4482756f;  // 1 / (1 - 0.71)
+constexpr float aboveUnityRange = 0.29000002f; // 1 - 0.71
+constexpr float maximumTypedDecibels = 6.0f;
+constexpr float minimumTypedDecibels = -99.9f;
+constexpr double silenceDecibels = -100.0;
+constexpr float impulseRecordingSeconds = 25.0f;
+constexpr float impulseRecordingRate = 44100.0f;
+constexpr const char* combinationLetters[] = { "A", "B", "C", "D", "E", "F" };
+
+/** x with exactly the given number of decimals, the magnitude rounded half up, and a minus sign
+    whenever x is negative (so -0.04 with one decimal reads -0.0). */
+juce::String toFixed (double x, int decimals)
+{
+    const auto scale = std::pow (10.0, decimals);
+    const auto scaled = (juce::int64) std::floor (std::abs (x) * scale + 0.5);
+    const auto units = (juce::int64) scale;
+    const auto fraction = juce::String (scaled % units).paddedLeft ('0', decimals);
+
+    return (x < 0.0 ? "-" : "") + juce::String (scaled / units) + "." + fraction;
+}
+
+/** x truncated toward zero, as a whole number. */
+juce::String truncated (float x)
+{
+    return juce::String ((int) x);
+}
+
+/** The number at the start of a text: leading spaces, a sign, digits, a decimal point and an
+    exponent; a text that does not start with a number reads as 0. */
+float readNumber (const juce::String& text)
+{
+    auto start = text.trimStart();
+
+    if (start.startsWithChar ('-') || start.startsWithChar ('+'))
+        start = start.substring (1);
+
+    if (!(juce::CharacterFunctions::isDigit (start[0]) || start[0] == '.'))
+        return 0.0f;
+
+    return text.getFloatValue();
+}
+
+float limit (float n, float lo, float hi)
+{
+    n = std::min (n, hi);
+    return n < lo ? lo : n;
+}
+
+juce::String onOffText (bool on)
+{
+    return on ? "on" : "off";
+}
+
+/** The inverse of the gain law for a typed level in dB, from -99.9 dB up to +6 dB. */
+float valueForDecibels (float decibels)
+{
+    decibels = std::min (decibels, maximumTypedDecibels);
+
+    if (decibels < minimumTypedDecibels)
+        decibels = minimumTypedDecibels;
+
+    const auto gain = std::pow (10.0f, decibels * 0.05f);
+
+    if (gain <= 1.0f)
+        return std::sqrt (gain) * unityGainValue;
+
+    return (gain - 1.0f) * aboveUnityRange + unityGainValue;
+}
+} // namespace
+
+FloatParameter::FloatParameter (const juce::String& name, int index, QuillmoteAudioProcessor* owner,
+                                float defaultValue)
+    : juce::AudioProcessorParameterWithID (juce::ParameterID{ name.removeCharacters (" ") }, name)
+    , defaultValue (defaultValue)
+    , value (defaultValue)
+    , index (index)
+    , owner (owner)
+{
+    jassert (owner != nullptr);
+    setValue (defaultValue);
+}
+
+float FloatParameter::getValue() const
+{
+    return value.load (std::memory_order_relaxed);
+}
+
+void FloatParameter::setValue (float newValue)
+{
+    if (std::isnan (newValue))
+        return;
+
+    const auto v = juce::jlimit (0.0f, 1.0f, newValue);
+    value.store (v, std::memory_order_relaxed);
+    applyToProcessor (v);
+    owner->sendChangeMessage();
+}
+
+void FloatParameter::applyToProcessor (float v)
+{
+    auto& p = *owner;
+
+    switch (index)
+    {
+        case ringModFrequency:
+            if (p.ringModLfo != nullptr)
+                p.ringModLfo->setFrequency (utilities.fromNormalisedLog (v, 0.01f, 4000.0f));
+            break;
+
+        case ringModAmount:
+            p.ringModAmount.setTarget (v);
+            break;
+
+        case ringModLowPass:
+            if (p.ringModLowPassL != nullptr && p.ringModLowPassR != nullptr)
+                p.ringModCutoff.setTarget (utilities.fromNormalisedLog (v, 1000.0f, 20000.0f) /
+                                           p.currentSampleRate.load());
+            break;
+
+        case feedbackAmount:
+        {
+            const auto amount = v < 0.5f ? utilities.mapRange (0.0f, 0.5f, 0.0f, 0.85f, v)
+                                         : utilities.mapRange (0.5f, 1.0f, 0.85f, 0.98f, v);
+            p.feedbackGain.setTarget (amount * amount);
+            break;
+        }
+
+        case feedbackDelay:
+            p.feedbackDelaySamples = (int) (v * 199.0f);
+            break;
+
+        case feedbackLfoRate:
+            if (p.feedbackLfo != nullptr)
+                p.feedbackLfo->setFrequency (utilities.fromNormalisedLog (v, 0.01f, 50.0f));
+            break;
+
+        case feedbackLfoDepth:
+            p.lfoDepth.setTarget (v);
+            break;
+
+        case freezeSize:
+            setFreezeSizeFraction (v);
+            p.scheduleImpulseRebuild();
+            break;
+
+        case freezeAmount:
+            p.freezeAmount.setTarget (v);
+            break;
+
+        case freezeFadeOut:
+            p.scheduleImpulseRebuild();
+            break;
+
+        case freezeHighPass:
+            setImpulseHighPass (v);
+            p.scheduleImpulseRebuild();
+            break;
+
+        case wet:
+            p.wet.setTarget (gainForValue (v));
+            break;
+
+        case dry:
+            p.dry.setTarget (gainForValue (v));
+            break;
+
+        case dspBypass:
+            p.dspBypassed = v >= 0.5f;
+            break;
+
+        default: // the stage bypasses, "Effect Combination" and "Limiter" are read by the engine
+            break;
+    }
+}
+
+void FloatParameter::setFreezeSizeFraction (float v)
+{
+    const juce::ScopedLock lock (owner->impulseLock);
+    const auto share = utilities.mapRange (0.0f, 1.0f, 0.01f, 1.0f, v);
+    owner->freezeSizeFraction =
+        utilities.fromNormalisedLog (share, 0.01f, impulseRecordingSeconds) / impulseRecordingSeconds;
+}
+
+void FloatParameter::setImpulseHighPass (float v)
+{
+    const juce::ScopedLock lock (owner->impulseLock);
+
+    // The impulse response is filtered at the recording's own rate.
+    if (owner->impulseHighPass != nullptr)
+        owner->impulseHighPass->setFc (utilities.fromNormalisedLog (v, 1.0f, 3500.0f) / impulseRecordingRate);
+}
+
+float FloatParameter::getDefaultValue() const
+{
+    return defaultValue;
+}
+
+juce::String FloatParameter::getName (int) const
+{
+    return name;
+}
+
+juce::String FloatParameter::getLabel() const
+{
+    return {};
+}
+
+int FloatParameter::getNumSteps() const
+{
+    return 1000;
+}
+
+juce::String FloatParameter::getText (float valueToShow, int) const
+{
+    // Texts are shown for the value the parameter would take.
+    const auto x = std::isnan (valueToShow) ? 0.0f : juce::jlimit (0.0f, 1.0f, valueToShow);
+
+    switch (index)
+    {
+        case ringModFrequency:
+        {
+            const auto f = utilities.fromNormalisedLog (x, 0.01f, 4000.5f);
+            return (f > 99.0f ? truncated (f) : toFixed (f, 2)) + "Hz";
+        }
+
+        case ringModAmount:
+        case feedbackAmount:
+        case feedbackLfoDepth:
+        case freezeAmount:
+        case freezeFadeOut:
+            return truncated (100.0f * x) + "%";
+
+        case ringModLowPass:
+        {
+            const auto f = utilities.fromNormalisedLog (x, 1000.0f, 20001.0f);
+            return f > 5000.0f ? truncated (f / 1000.0f) + "kHz" : truncated (f) + "Hz";
+        }
+
+        case ringModBypass:
+        case feedbackBypass:
+        case freezeBypass:
+        case limiter:
+            return onOffText (x > 0.5f);
+
+        case feedbackDelay:
+            return truncated (200.0f * x);
+
+        case feedbackLfoRate:
+            return toFixed (utilities.fromNormalisedLog (x, 0.01f, 50.0f), 2) + "Hz";
+
+        case freezeSize:
+            return toFixed (utilities.fromNormalisedLog (x, 0.01f, impulseRecordingSeconds), 2) + "sec";
+
+        case freezeHighPass:
+        {
+            const auto f = utilities.fromNormalisedLog (x, 0.01f, 3500.0f);
+            return f < 1000.0f ? toFixed (f, 2) + "Hz" : toFixed (f / 1000.0f, 1) + "kHz";
+        }
+
+        case effectCombination:
+            return combinationLetters[QuillmoteAudioProcessor::getEffectCombination (x)];
+
+        case wet:
+        case dry:
+            return getDecibelText (x);
+
+        case dspBypass:
+            return onOffText (x >= 0.5f);
+
+        default:
+            return {};
+    }
+}
+
+juce::String FloatParameter::getDecibelText (float x) const
+{
+    double decibels = silenceDecibels;
+
+    if ((double) x <= unityGainThreshold)
+    {
+        const auto gain = gainForValue (x);
+
+        if (gain > 0.0)
+            decibels = std::max (silenceDecibels, 20.0 * std::log10 (gain));
+    }
+    else
+    {
+        const auto gain = (float) gainForValue (x);
+        decibels = std::max ((float) silenceDecibels, 20.0f * std::log10 (gain));
+    }
+
+    const auto text = toFixed (decibels, 1);
+    return (text.contains ("-100") ? juce::String ("-inf ") : text) + "dB";
+}
+
+float FloatParameter::getValueForText (const juce::String& text) const
+{
+    switch (index)
+    {
+        case ringModFrequency:
+            return normalisedLogFor (getFrequencyForText (text), 0.01f, 4000.0f);
+
+        case ringModAmount:
+        case feedbackAmount:
+        case feedbackLfoDepth:
+        case freezeAmount:
+        case freezeFadeOut:
+            return limit (readNumber (text.removeCharacters ("%")), 0.0f, 100.0f) / 100.0f;
+
+        case ringModLowPass:
+            return normalisedLogFor (getFrequencyForText (text), 1000.0f, 20000.0f);
+
+        case feedbackDelay: // the inverse of the whole-number display 0..200
+            return limit (readNumber (text), 0.0f, 200.0f) / 200.0f;
+
+        case feedbackLfoRate:
+        {
+            return normalisedLogFor (readNumber (text.toLowerCase().removeCharacters ("hz")), 0.01f, 50.0f);
+        }
+
+        case freezeSize:
+        {
+            return normalisedLogFor (readNumber (text.removeCharacters ("sec")), 0.01f,
+                                     impulseRecordingSeconds);
+        }
+
+        case freezeHighPass:
+            return normalisedLogFor (getFrequencyForText (text), 0.01f, 3500.0f);
+
+        case wet:
+        case dry:
+            return valueForDecibels (readNumber (text.toLowerCase().removeCharacters ("db")));
+
+        case dspBypass:
+            return text.containsIgnoreCase ("off") ? 0.0f : 1.0f;
+
+        default: // the stage bypasses, "Effect Combination" and "Limiter" take no typed value
+            return 0.0f;
+    }
+}
+
+float FloatParameter::getFrequencyForText (const juce::String& text) const
+{
+    const auto lowerCase = text.toLowerCase();
+
+    if (lowerCase.containsChar ('k'))
+        return readNumber (lowerCase.removeCharacters ("khz")) * 1000.0f;
+
+    return readNumber (lowerCase.removeCharacters ("hz"));
+}
+
+float FloatParameter::normalisedLogFor (float n, float lo, float hi) const
+{
+    // Held within 0..1: at hi the logarithms' rounding could otherwise give a hair above 1.
+    return juce::jlimit (0.0f, 1.0f, toNormalisedLog (limit (n, lo, hi), lo, hi));
+}
+
+float FloatParameter::toNormalisedLog (float x, float lo, float hi) const
+{
+    const auto lnLo = (float) std::log ((double) lo);
+    const auto lnHi = (float) std::log ((double) hi);
+    return (float) ((std::log ((double) x) - lnLo) / (lnHi - lnLo));
+}
+
+double FloatParameter::gainForValue (float value) noexcept
+{
+    if ((double) value <= unityGainThreshold)
+    {
+        const auto scaled = (double) (value * belowUnityScale);
+        return scaled * scaled;
+    }
+
+    return (double) ((value - unityGainValue) * aboveUnityScale + 1.0f);
+}

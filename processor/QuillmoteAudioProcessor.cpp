@@ -1,0 +1,477 @@
+#include "processor/QuillmoteAudioProcessor.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr double defaultSampleRate = 44100.0;
+constexpr double biquadQ = 0.707;
+constexpr double impulseHighPassHz = 100.0;
+constexpr double ringModLowPassHz = 20000.0;
+constexpr int halfBandOrder = 12;
+constexpr float ringModMakeUpGain = 2.0f;
+constexpr float freezeLevel = 0.06f;
+constexpr float maximumDelayIndex = 200.0f;
+
+/** The upper ends of the "Effect Combination" ranges A to E; F takes the rest. */
+constexpr double combinationThresholds[] = { 0.16, 0.32, 0.48, 0.64, 0.85 };
+} // namespace
+
+//==============================================================================
+QuillmoteAudioProcessor::QuillmoteAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    feedbackLfo = std::make_unique<TessaroDSP::Lfo> ((float) defaultSampleRate);
+    ringModLfo = std::make_unique<TessaroDSP::Lfo> ((float) currentSampleRate.load());
+
+    freezeConvolverL = std::make_unique<TessaroDSP::Convolver>();
+    freezeConvolverR = std::make_unique<TessaroDSP::Convolver>();
+
+    impulseHighPass = std::make_unique<Biquad>();
+    impulseHighPass->setBiquad (highpass, impulseHighPassHz / currentSampleRate.load(), biquadQ, 0.0);
+
+    ringModHalfBandL = std::make_unique<HalfBandFilter> (halfBandOrder, true);
+    ringModHalfBandR = std::make_unique<HalfBandFilter> (halfBandOrder, true);
+
+    ringModLowPassL = std::make_unique<Biquad>();
+    ringModLowPassR = std::make_unique<Biquad>();
+    ringModLowPassL->setBiquad (lowpass, ringModLowPassHz / currentSampleRate.load(), biquadQ, 0.0);
+    ringModLowPassR->setBiquad (lowpass, ringModLowPassHz / currentSampleRate.load(), biquadQ, 0.0);
+
+    dspBypassed = false;
+
+    loadImpulseResponse();
+
+    ringModFrequencyParam = createParameter (FloatParameter::ringModFrequency);
+    ringModAmountParam = createParameter (FloatParameter::ringModAmount);
+    ringModLowPassParam = createParameter (FloatParameter::ringModLowPass);
+    ringModBypassParam = createParameter (FloatParameter::ringModBypass);
+    feedbackAmountParam = createParameter (FloatParameter::feedbackAmount);
+    feedbackDelayParam = createParameter (FloatParameter::feedbackDelay);
+    feedbackLfoRateParam = createParameter (FloatParameter::feedbackLfoRate);
+    feedbackLfoDepthParam = createParameter (FloatParameter::feedbackLfoDepth);
+    feedbackBypassParam = createParameter (FloatParameter::feedbackBypass);
+    freezeSizeParam = createParameter (FloatParameter::freezeSize);
+    freezeAmountParam = createParameter (FloatParameter::freezeAmount);
+    freezeFadeOutParam = createParameter (FloatParameter::freezeFadeOut);
+    freezeHighPassParam = createParameter (FloatParameter::freezeHighPass);
+    freezeBypassParam = createParameter (FloatParameter::freezeBypass);
+    effectCombinationParam = createParameter (FloatParameter::effectCombination);
+    limiterParam = createParameter (FloatParameter::limiter);
+    wetParam = createParameter (FloatParameter::wet);
+    dryParam = createParameter (FloatParameter::dry);
+    dspBypassParam = createParameter (FloatParameter::dspBypass);
+
+    const auto defaultPreset =
+        presetPaths.getPresetsFolderPath() + "/01 - Default" + presetPaths.getPresetExtension();
+
+    if (juce::File (defaultPreset).existsAsFile())
+        loadPresetFromFile (defaultPreset);
+}
+
+QuillmoteAudioProcessor::~QuillmoteAudioProcessor()
+{
+    stopTimer();
+}
+
+FloatParameter* QuillmoteAudioProcessor::createParameter (int index)
+{
+    const auto& row = parameterTable[(size_t) index];
+    auto* parameter = new FloatParameter (row.name, index, this, row.defaultValue);
+    addParameter (parameter);
+    return parameter;
+}
+
+//==============================================================================
+const juce::String QuillmoteAudioProcessor::getName() const
+{
+    return "Quillmote";
+}
+
+double QuillmoteAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+bool QuillmoteAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+
+bool QuillmoteAudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* QuillmoteAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool QuillmoteAudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+int QuillmoteAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int QuillmoteAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void QuillmoteAudioProcessor::setCurrentProgram (int) {}
+
+const juce::String QuillmoteAudioProcessor::getProgramName (int)
+{
+    return {};
+}
+
+void QuillmoteAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool QuillmoteAudioProcessor::silenceInProducesSilenceOut() const
+{
+    return false;
+}
+
+bool QuillmoteAudioProcessor::isDspBypassed() const
+{
+    return dspBypassed;
+}
+
+bool QuillmoteAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto inputs = layouts.getMainInputChannels();
+    const auto outputs = layouts.getMainOutputChannels();
+    return (inputs == 1 && (outputs == 1 || outputs == 2)) || (inputs == 2 && outputs == 2);
+}
+
+//==============================================================================
+void QuillmoteAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const auto workSamples = std::max (0, maximumExpectedSamplesPerBlock);
+
+    for (auto* workBuffer : { &wetBuffer, &stereoBuffer, &freezeBuffer })
+    {
+        workBuffer->setSize (2, workSamples);
+        workBuffer->clear();
+    }
+
+    feedbackDelayLine.setSize (2, delayLineLength);
+    feedbackDelayLine.clear();
+    feedbackDelayWritePosition = 0;
+
+    if (maximumExpectedSamplesPerBlock > 0)
+        blockSize = maximumExpectedSamplesPerBlock;
+
+    currentSampleRate = sampleRate > 0.0 ? sampleRate : defaultSampleRate;
+
+    for (auto* ramp : { &dry, &wet, &freezeAmount, &ringModAmount, &feedbackGain, &lfoDepth, &ringModCutoff })
+        ramp->reset (currentSampleRate);
+
+    feedbackLfo->setSampleRate (currentSampleRate);
+    ringModLfo->setSampleRate (currentSampleRate);
+
+    // The low-pass cut-off is held as a fraction of the rate, so it follows the new rate.
+    ringModFrequencyParam->setValue (ringModFrequencyParam->getValue());
+    ringModLowPassParam->setValue (ringModLowPassParam->getValue());
+}
+
+void QuillmoteAudioProcessor::releaseResources()
+{
+    freezeBuffer.clear();
+}
+
+//==============================================================================
+void QuillmoteAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (dspBypassed)
+        return;
+
+    const auto inputs = getTotalNumInputChannels();
+    const auto outputs = getTotalNumOutputChannels();
+    const auto numSamples = buffer.getNumSamples();
+
+    if (buffer.getNumChannels() < std::max (inputs, outputs))
+        return;
+
+    if (inputs == 2 && outputs == 2)
+    {
+        ensureWorkBuffers (numSamples);
+        processStereo (buffer);
+    }
+    else if (inputs == 1 && (outputs == 1 || outputs == 2))
+    {
+        ensureWorkBuffers (numSamples);
+        stereoBuffer.setSize (2, numSamples, false, false, true);
+        stereoBuffer.copyFrom (0, 0, buffer, 0, 0, numSamples);
+        stereoBuffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+
+        processStereo (stereoBuffer);
+
+        if (outputs == 1)
+        {
+            utilities.copyFirstChannel (buffer, stereoBuffer);
+        }
+        else
+        {
+            buffer.copyFrom (0, 0, stereoBuffer, 0, 0, numSamples);
+            buffer.copyFrom (1, 0, stereoBuffer, 1, 0, numSamples);
+        }
+    }
+}
+
+void QuillmoteAudioProcessor::ensureWorkBuffers (int numSamples)
+{
+    // Only a block longer than any before allocates; the storage is kept when blocks shrink.
+    for (auto* workBuffer : { &wetBuffer, &freezeBuffer })
+        if (workBuffer->getNumSamples() < numSamples)
+            workBuffer->setSize (2, numSamples, false, false, true);
+}
+
+//==============================================================================
+int QuillmoteAudioProcessor::getEffectCombination (float value) noexcept
+{
+    const auto v = (double) value;
+    return (int) std::count_if (std::begin (combinationThresholds), std::end (combinationThresholds),
+                                [v] (double threshold) { return v >= threshold; });
+}
+
+void QuillmoteAudioProcessor::processStereo (juce::AudioBuffer<float>& buffer)
+{
+    // The stages of each combination A to F, in processing order.
+    static constexpr Stage stageOrders[6][3] = {
+        { Stage::ringMod, Stage::freeze, Stage::feedback },
+        { Stage::ringMod, Stage::feedback, Stage::freeze },
+        { Stage::feedback, Stage::ringMod, Stage::freeze },
+        { Stage::feedback, Stage::freeze, Stage::ringMod },
+        { Stage::freeze, Stage::feedback, Stage::ringMod },
+        { Stage::freeze, Stage::ringMod, Stage::feedback },
+    };
+
+    if (firstCallDone == 0.0f)
+    {
+        firstCallDone = 1.0f;
+        return;
+    }
+
+    if (dspBypassed)
+        return;
+
+    const auto numSamples = buffer.getNumSamples();
+    wetBuffer.copyFrom (0, 0, buffer, 0, 0, numSamples);
+    wetBuffer.copyFrom (1, 0, buffer, 1, 0, numSamples);
+
+    const auto combination = getEffectCombination (effectCombinationParam->getValue());
+
+    for (auto stage : stageOrders[combination])
+        runStage (stage, numSamples, combination == 0);
+
+    mixInto (buffer);
+    applyLimiter (buffer);
+}
+
+void QuillmoteAudioProcessor::runStage (Stage stage, int numSamples, bool additiveFreeze)
+{
+    switch (stage)
+    {
+        case Stage::ringMod:
+            if (ringModBypassParam->getValue() < 0.5f)
+                processRingMod (numSamples);
+            break;
+
+        case Stage::feedback:
+            if (feedbackBypassParam->getValue() < 0.5f)
+                processFeedback (numSamples);
+            break;
+
+        case Stage::freeze:
+            if (freezeBypassParam->getValue() < 0.5f)
+                processFreeze (numSamples, additiveFreeze);
+            break;
+    }
+}
+
+void QuillmoteAudioProcessor::processRingMod (int numSamples)
+{
+    auto* left = wetBuffer.getWritePointer (0);
+    auto* right = wetBuffer.getWritePointer (1);
+
+    const auto ringModulate = [] (float x, float m, float amount, HalfBandFilter& halfBand, Biquad& lowPass)
+    {
+        const auto s = x * m + (1.0f - amount) * x;
+        return lowPass.process ((float) halfBand.process (s));
+    };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto amount = (float) ringModAmount.next();
+        const auto m = ringModLfo->getNextSample (TessaroDSP::sine) * amount;
+        const auto cutoff = (double) (float) ringModCutoff.next();
+        ringModLowPassL->setFc (cutoff);
+        ringModLowPassR->setFc (cutoff);
+
+        left[i] = ringModulate (left[i], m, amount, *ringModHalfBandL, *ringModLowPassL);
+        right[i] = ringModulate (right[i], m, amount, *ringModHalfBandR, *ringModLowPassR);
+
+        // Each half-band filter runs at twice the rate on the zero-stuffed signal: its output at
+        // the samples' own instants keeps the magnitude (after the make-up gain) and shifts the phase.
+        ringModHalfBandL->process (0.0);
+        ringModHalfBandR->process (0.0);
+    }
+
+    wetBuffer.applyGain (0, numSamples, ringModMakeUpGain);
+}
+
+void QuillmoteAudioProcessor::processFeedback (int numSamples)
+{
+    auto* left = wetBuffer.getWritePointer (0);
+    auto* right = wetBuffer.getWritePointer (1);
+    auto* lineL = feedbackDelayLine.getWritePointer (0);
+    auto* lineR = feedbackDelayLine.getWritePointer (1);
+
+    // The delay line is a ring: element k back from the newest sample lies at
+    // (feedbackDelayWritePosition + k) mod 201, so moving the line by one place is one step back.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto index = feedbackDelaySamples.load (std::memory_order_relaxed);
+
+        if (feedbackLfoDepthParam->getValue() > 0.0f)
+        {
+            const auto sweep = feedbackLfo->getNextSample (TessaroDSP::sine);
+            const auto depth = lfoDepth.next();
+            const auto t = (float) ((double) sweep * depth);
+            index = (int) utilities.mapRange (-1.0f, 1.0f, (float) index, maximumDelayIndex, t);
+        }
+
+        const auto gain = (float) feedbackGain.next();
+        currentFeedbackGain = gain;
+
+        auto readPosition = feedbackDelayWritePosition + index;
+
+        if (readPosition >= delayLineLength)
+            readPosition -= delayLineLength;
+
+        left[i] += gain * lineL[readPosition];
+        right[i] += gain * lineR[readPosition];
+
+        feedbackDelayWritePosition =
+            (feedbackDelayWritePosition > 0 ? feedbackDelayWritePosition : delayLineLength) - 1;
+        lineL[feedbackDelayWritePosition] = left[i];
+        lineR[feedbackDelayWritePosition] = right[i];
+    }
+}
+
+void QuillmoteAudioProcessor::processFreeze (int numSamples, bool additive)
+{
+    const juce::ScopedLock lock (processLock);
+
+    freezeBuffer.clear (0, numSamples);
+
+    if (!impulseNotReady)
+    {
+        if (freezeConvolverL->isReady())
+            freezeConvolverL->process (wetBuffer.getReadPointer (0), freezeBuffer.getWritePointer (0),
+                                       numSamples);
+
+        if (freezeConvolverR->isReady())
+            freezeConvolverR->process (wetBuffer.getReadPointer (1), freezeBuffer.getWritePointer (1),
+                                       numSamples);
+
+        freezeBuffer.applyGain (0, numSamples, freezeLevel);
+    }
+
+    auto* left = wetBuffer.getWritePointer (0);
+    auto* right = wetBuffer.getWritePointer (1);
+    const auto* frozenL = freezeBuffer.getReadPointer (0);
+    const auto* frozenR = freezeBuffer.getReadPointer (1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto amount = (float) freezeAmount.next();
+
+        if (additive)
+        {
+            left[i] = left[i] + frozenL[i] * amount;
+            right[i] = right[i] + frozenR[i] * amount;
+        }
+        else
+        {
+            left[i] = frozenL[i] * amount + left[i] * (1.0f - amount);
+            right[i] = frozenR[i] * amount + right[i] * (1.0f - amount);
+        }
+    }
+}
+
+void QuillmoteAudioProcessor::mixInto (juce::AudioBuffer<float>& buffer)
+{
+    const auto* wetL = wetBuffer.getReadPointer (0);
+    const auto* wetR = wetBuffer.getReadPointer (1);
+    auto* outL = buffer.getWritePointer (0);
+    auto* outR = buffer.getWritePointer (1);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const auto wetGain = (float) wet.next();
+        const auto dryGain = (float) dry.next();
+        outL[i] = wetL[i] * wetGain + outL[i] * dryGain;
+        outR[i] = wetR[i] * wetGain + outR[i] * dryGain;
+    }
+}
+
+void QuillmoteAudioProcessor::applyLimiter (juce::AudioBuffer<float>& buffer)
+{
+    if (limiterParam->getValue() <= 0.5f)
+        return;
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            if (samples[i] > 1.0f)
+                samples[i] = 1.0f;
+            else if (samples[i] < -1.0f)
+                samples[i] = -1.0f;
+        }
+    }
+}
+
+//==============================================================================
+// Freeze impulse response
+
+void QuillmoteAudioProcessor::loadImpulseResponse() {}
+
+void QuillmoteAudioProcessor::scheduleImpulseRebuild() {}
+
+void QuillmoteAudioProcessor::timerCallback() {}
+
+void QuillmoteAudioProcessor::rebuildImpulseResponse() {}
+
+//==============================================================================
+// Host state and presets
+
+void QuillmoteAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+
+void QuillmoteAudioProcessor::setStateInformation (const void*, int) {}
+
+void QuillmoteAudioProcessor::loadPresetFromFile (const juce::String&) {}
+
+juce::Result QuillmoteAudioProcessor::savePresetToFile (const juce::File&)
+{
+    return juce::Result::fail ("Presets cannot be saved yet");
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QuillmoteAudioProcessor();
+}
