@@ -224,34 +224,9 @@ void RealFFT::bitReversePermutation()
 template <bool inverse>
 void RealFFT::twiddle (int exponent, double& wr, double& wi) const
 {
-    // exp (-2 pi i exponent / n) from the quarter-turn table, for 0 <= exponent < n.
-    const int quarter = (int) size / 8;
-    const int r = exponent & (quarter - 1);
-    const double c = w[(std::size_t) (2 * r)];
-    const double s = w[(std::size_t) (2 * r + 1)];
-
-    switch (exponent / quarter)
-    {
-        case 0:
-            wr = c;
-            wi = -s;
-            break;
-        case 1:
-            wr = -s;
-            wi = -c;
-            break;
-        case 2:
-            wr = -c;
-            wi = s;
-            break;
-        default:
-            wr = s;
-            wi = c;
-            break;
-    }
-
-    if (inverse)
-        wi = -wi;
+    // exp (-2 pi i exponent / n) forward, its conjugate inverse, for 0 <= exponent < n/4.
+    wr = w[(std::size_t) (2 * exponent)];
+    wi = inverse ? w[(std::size_t) (2 * exponent + 1)] : -w[(std::size_t) (2 * exponent + 1)];
 }
 
 namespace
@@ -274,84 +249,107 @@ void RealFFT::complexTransform()
 
     bitReversePermutation();
 
-    double* a = work.data();
     int span = 1; // length of the sub-transforms that a pass combines
 
     for (; 4 * span <= n; span *= 4)
-    {
-        const int stride = n / (4 * span); // exponent step of the twiddles in units of n
-
-        for (int k = 0; k < span; ++k)
-        {
-            double w1r = 1.0, w1i = 0.0, w2r = 1.0, w2i = 0.0, w3r = 1.0, w3i = 0.0;
-
-            if (k > 0)
-            {
-                twiddle<inverse> (k * stride, w1r, w1i);
-                twiddle<inverse> (2 * k * stride, w2r, w2i);
-                twiddle<inverse> (3 * k * stride, w3r, w3i);
-            }
-
-            for (int base = k; base < n; base += 4 * span)
-            {
-                // In bit-reversed order the sub-transforms of residues 0, 2, 1, 3 lie side by side.
-                double* p0 = a + 2 * base;
-                double* p1 = a + 2 * (base + span);
-                double* p2 = a + 2 * (base + 2 * span);
-                double* p3 = a + 2 * (base + 3 * span);
-
-                double f0r = p0[0], f0i = p0[1];
-                double f2r = p1[0], f2i = p1[1];
-                double f1r = p2[0], f1i = p2[1];
-                double f3r = p3[0], f3i = p3[1];
-
-                if (k > 0)
-                {
-                    multiply (f1r, f1i, w1r, w1i);
-                    multiply (f2r, f2i, w2r, w2i);
-                    multiply (f3r, f3i, w3r, w3i);
-                }
-
-                const double t0r = f0r + f2r, t0i = f0i + f2i;
-                const double t1r = f0r - f2r, t1i = f0i - f2i;
-                const double t2r = f1r + f3r, t2i = f1i + f3i;
-                // t3 = -i (f1 - f3) forward, +i (f1 - f3) inverse.
-                const double t3r = inverse ? f3i - f1i : f1i - f3i;
-                const double t3i = inverse ? f1r - f3r : f3r - f1r;
-
-                p0[0] = t0r + t2r;
-                p0[1] = t0i + t2i;
-                p1[0] = t1r + t3r;
-                p1[1] = t1i + t3i;
-                p2[0] = t0r - t2r;
-                p2[1] = t0i - t2i;
-                p3[0] = t1r - t3r;
-                p3[1] = t1i - t3i;
-            }
-        }
-    }
+        radix4Pass<inverse> (span);
 
     if (span < n)
+        radix2Pass<inverse>();
+}
+
+template <bool inverse>
+void RealFFT::radix4Pass (int span)
+{
+    const int n = (int) size / 2;
+    const int stride = n / (4 * span); // exponent step of the twiddles, in units of 1/n turn
+    double* a = work.data();
+
+    for (int k = 0; k < span; ++k)
     {
-        // One radix-2 pass joins the two halves: span == n / 2.
-        for (int k = 0; k < span; ++k)
+        // k * stride < n/4, so the first twiddle comes straight from the table; the other two are
+        // its square and cube.
+        double w1r = 1.0, w1i = 0.0;
+        twiddle<inverse> (k * stride, w1r, w1i);
+        const double w2r = w1r * w1r - w1i * w1i, w2i = 2.0 * w1r * w1i;
+        const double w3r = w2r * w1r - w2i * w1i, w3i = w2r * w1i + w2i * w1r;
+
+        for (int base = k; base < n; base += 4 * span)
         {
-            double* p0 = a + 2 * k;
-            double* p1 = a + 2 * (k + span);
-            double f1r = p1[0], f1i = p1[1];
+            // In bit-reversed order the sub-transforms of residues 0, 2, 1, 3 lie side by side.
+            double* p0 = a + 2 * base;
+            double* p1 = a + 2 * (base + span);
+            double* p2 = a + 2 * (base + 2 * span);
+            double* p3 = a + 2 * (base + 3 * span);
+
+            double f0r = p0[0], f0i = p0[1];
+            double f2r = p1[0], f2i = p1[1];
+            double f1r = p2[0], f1i = p2[1];
+            double f3r = p3[0], f3i = p3[1];
 
             if (k > 0)
             {
-                double wr = 1.0, wi = 0.0;
-                twiddle<inverse> (k, wr, wi);
-                multiply (f1r, f1i, wr, wi);
+                multiply (f1r, f1i, w1r, w1i);
+                multiply (f2r, f2i, w2r, w2i);
+                multiply (f3r, f3i, w3r, w3i);
             }
 
-            p1[0] = p0[0] - f1r;
-            p1[1] = p0[1] - f1i;
-            p0[0] += f1r;
-            p0[1] += f1i;
+            const double t0r = f0r + f2r, t0i = f0i + f2i;
+            const double t1r = f0r - f2r, t1i = f0i - f2i;
+            const double t2r = f1r + f3r, t2i = f1i + f3i;
+            // t3 = -i (f1 - f3) forward, +i (f1 - f3) inverse.
+            const double t3r = inverse ? f3i - f1i : f1i - f3i;
+            const double t3i = inverse ? f1r - f3r : f3r - f1r;
+
+            p0[0] = t0r + t2r;
+            p0[1] = t0i + t2i;
+            p1[0] = t1r + t3r;
+            p1[1] = t1i + t3i;
+            p2[0] = t0r - t2r;
+            p2[1] = t0i - t2i;
+            p3[0] = t1r - t3r;
+            p3[1] = t1i - t3i;
         }
+    }
+}
+
+template <bool inverse>
+void RealFFT::radix2Pass()
+{
+    // Joins the two halves: span = n/2. Twiddles past a quarter turn are -i (+i inverse) times
+    // those of the first quarter.
+    const int n = (int) size / 2;
+    const int half = n / 2;
+    const int quarter = n / 4;
+    double* a = work.data();
+
+    for (int k = 0; k < half; ++k)
+    {
+        double* p0 = a + 2 * k;
+        double* p1 = a + 2 * (k + half);
+        double f1r = p1[0], f1i = p1[1];
+
+        if (k > 0)
+        {
+            double wr = 1.0, wi = 0.0;
+
+            if (k < quarter)
+                twiddle<inverse> (k, wr, wi);
+            else
+            {
+                double qr = 1.0, qi = 0.0;
+                twiddle<inverse> (k - quarter, qr, qi);
+                wr = inverse ? -qi : qi;
+                wi = inverse ? qr : -qr;
+            }
+
+            multiply (f1r, f1i, wr, wi);
+        }
+
+        p1[0] = p0[0] - f1r;
+        p1[1] = p0[1] - f1i;
+        p0[0] += f1r;
+        p0[1] += f1i;
     }
 }
 

@@ -57,6 +57,10 @@ private:
     template <bool inverse>
     void complexTransform();
     template <bool inverse>
+    void radix4Pass (int span);
+    template <bool inverse>
+    void radix2Pass();
+    template <bool inverse>
     void twiddle (int exponent, double& wr, double& wi) const;
 };
 
