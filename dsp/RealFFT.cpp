@@ -40,8 +40,8 @@ void RealFFT::init (std::size_t n)
     size = n;
 
     const int quarter = (int) (n / 4);
-    ip[0] = quarter;
-    ip[1] = quarter;
+    ip[0] = 0;
+    ip[1] = 0;
 
     if (quarter > 2)
         makeTwiddleTable (quarter);
@@ -62,6 +62,7 @@ void RealFFT::init (std::size_t n)
 void RealFFT::makeTwiddleTable (int numEntries)
 {
     const double complexSize = (double) (size / 2);
+    ip[0] = numEntries;
 
     for (int r = 0; r < numEntries / 2; ++r)
     {
@@ -74,6 +75,7 @@ void RealFFT::makeTwiddleTable (int numEntries)
 void RealFFT::makeCosineTable (int numEntries)
 {
     double* halfCosine = w.data() + size / 4;
+    ip[1] = numEntries;
 
     for (int j = 0; j < numEntries; ++j)
         halfCosine[j] = 0.5 * std::cos (twoPi * j / (double) size);
