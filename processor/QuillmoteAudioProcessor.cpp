@@ -1,5 +1,7 @@
 #include "processor/QuillmoteAudioProcessor.h"
 
+#include "editor/QuillmoteAudioProcessorEditor.h"
+
 #include <algorithm>
 
 namespace
@@ -107,7 +109,7 @@ bool QuillmoteAudioProcessor::producesMidi() const
 
 juce::AudioProcessorEditor* QuillmoteAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new QuillmoteAudioProcessorEditor (this);
 }
 
 bool QuillmoteAudioProcessor::hasEditor() const
