@@ -1,4 +1,5 @@
 #include "dsp/Biquad.h"
+#include "AllocationCounter.h"
 #include "MagnitudeResponse.h"
 
 #include <cfenv>
@@ -199,4 +200,20 @@ TEST (BiquadTest, SilenceAfterASignalLeavesNoSubnormalState)
         EXPECT_FALSE (std::fetestexcept (FE_UNDERFLOW)) << "Fc " << Fc;
         EXPECT_EQ (sink, 0.0f);
     }
+}
+
+TEST (BiquadTest, ProcessingAndMovingTheCutOffAllocateNothing)
+{
+    auto filter = configured (lowpass, 0.1);
+    float sum = 0.0f;
+    ScopedAllocationCounter allocations;
+
+    for (int n = 0; n < 10000; ++n)
+    {
+        filter.setFc (0.01 + 0.00001 * n);
+        sum += filter.process (n % 100 == 0 ? 1.0f : 0.0f);
+    }
+
+    EXPECT_EQ (allocations.getCount(), 0u);
+    EXPECT_TRUE (std::isfinite (sum));
 }

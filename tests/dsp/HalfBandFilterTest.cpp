@@ -1,4 +1,5 @@
 #include "dsp/HalfBandFilter.h"
+#include "AllocationCounter.h"
 #include "MagnitudeResponse.h"
 #include "dsp/AllPassFilterCascade.h"
 
@@ -164,3 +165,16 @@ INSTANTIATE_TEST_SUITE_P (AllSets, HalfBandFilterSetTest,
                                              CoefficientSetCase{ 6, false, 0.275, 80.0 },
                                              CoefficientSetCase{ 4, false, 0.3, 69.0 },
                                              CoefficientSetCase{ 2, false, 0.3, 36.0 }));
+
+TEST (HalfBandFilterTest, ProcessingAllocatesNothing)
+{
+    HalfBandFilter filter (12, true);
+    auto sum = 0.0;
+    ScopedAllocationCounter allocations;
+
+    for (int n = 0; n < 10000; ++n)
+        sum += filter.process (n % 100 == 0 ? 1.0 : 0.0);
+
+    EXPECT_EQ (allocations.getCount(), 0u);
+    EXPECT_TRUE (std::isfinite (sum));
+}

@@ -1,4 +1,5 @@
 #include "dsp/Lfo.h"
+#include "AllocationCounter.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -308,4 +309,23 @@ TEST (LfoTest, OutOfRangeFrequencyOrSampleRateCannotLeaveTheTables)
             ASSERT_TRUE (std::abs (lfo->getNextSample (Waveform::sine)) <= 1.0f)
                 << "constructed at " << badRate;
     }
+}
+
+TEST (LfoTest, ReadingAndRetuningAllocateNothing)
+{
+    Lfo lfo (48000.0f);
+    float sum = 0.0f;
+    ScopedAllocationCounter allocations;
+
+    for (int n = 0; n < 100000; ++n)
+    {
+        lfo.setFrequency (n % 2 == 0 ? 1000.0f : 2000.0f);
+        sum += lfo.getNextSample (n % 8); // every waveform, the random redraw and an unknown one
+
+        if (n % 10000 == 0)
+            lfo.setSampleRate (n % 20000 == 0 ? 44100.0 : 48000.0);
+    }
+
+    EXPECT_EQ (allocations.getCount(), 0u);
+    EXPECT_TRUE (std::isfinite (sum));
 }
