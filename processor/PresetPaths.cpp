@@ -73,13 +73,20 @@ juce::File PresetPaths::getPresetFile (const juce::String& presetName) const
     return juce::File (folderPath).getChildFile (presetName + presetExtension);
 }
 
-bool PresetPaths::isPresetFile (const juce::File& file) const
+juce::Result PresetPaths::checkPresetFile (const juce::File& file) const
 {
     const auto folderPath = getPresetsFolderPath();
 
-    return folderPath.isNotEmpty() && file.getParentDirectory() == juce::File (folderPath) &&
-           file.getFileExtension() == presetExtension &&
-           isValidPresetName (file.getFileNameWithoutExtension());
+    if (folderPath.isEmpty())
+        return juce::Result::fail ("The presets folder could not be created.");
+
+    const auto fileName = file.getFileName();
+
+    if (file.getParentDirectory() != juce::File (folderPath) || !fileName.endsWith (presetExtension) ||
+        !isValidPresetName (fileName.dropLastCharacters (presetExtension.length())))
+        return juce::Result::fail ("The preset name is not valid.");
+
+    return juce::Result::ok();
 }
 
 bool PresetPaths::isValidPresetName (const juce::String& name)

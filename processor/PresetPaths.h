@@ -6,7 +6,7 @@
     Music/Audio Music Apps/Tessaro/Presets/Quillmote under the user's home folder.
 
     Preset names become file names, so only a plain file name (see isValidPresetName) is ever
-    turned into a path; getPresetFile and isPresetFile are the gates that loading, saving and
+    turned into a path; getPresetFile and checkPresetFile are the gates that loading, saving and
     deleting go through.
 */
 class PresetPaths
@@ -29,8 +29,9 @@ public:
         not a plain file name or the folder cannot be made. */
     juce::File getPresetFile (const juce::String& presetName) const;
 
-    /** True when file is a preset file lying directly in the presets folder under a valid name. */
-    bool isPresetFile (const juce::File& file) const;
+    /** Ok when file is a preset file lying directly in the presets folder under a valid name;
+        otherwise a failure saying that the folder could not be created or the name is not valid. */
+    juce::Result checkPresetFile (const juce::File& file) const;
 
     /** True when name can safely become a file name: not empty, not "." or "..", and without path
         separators or control characters. */

@@ -1,4 +1,5 @@
 #include "processor/QuillmoteAudioProcessor.h"
+#include "processor/SettingsElement.h"
 
 #include "editor/QuillmoteAudioProcessorEditor.h"
 
@@ -461,15 +462,91 @@ void QuillmoteAudioProcessor::rebuildImpulseResponse() {}
 //==============================================================================
 // Host state and presets
 
-void QuillmoteAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-
-void QuillmoteAudioProcessor::setStateInformation (const void*, int) {}
-
-void QuillmoteAudioProcessor::loadPresetFromFile (const juce::String&) {}
-
-juce::Result QuillmoteAudioProcessor::savePresetToFile (const juce::File&)
+void QuillmoteAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    return juce::Result::fail ("Presets cannot be saved yet");
+    juce::XmlElement settings (SettingsElement::getTag (getName()));
+
+    {
+        const juce::ScopedLock callbackLock (getCallbackLock());
+        SettingsElement::addParameters (settings, getParameters());
+        settings.setAttribute (SettingsElement::presetAttribute, currentPresetName);
+        SettingsElement::addLocks (settings, randomLocks.data(), numRandomLocks);
+    }
+
+    SettingsElement::writeStateBytes (settings, destData);
+}
+
+void QuillmoteAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    suspendProcessing (true);
+
+    const auto settings = SettingsElement::readStateBytes (data, sizeInBytes);
+
+    if (settings != nullptr && settings->getTagName().equalsIgnoreCase (SettingsElement::getTag (getName())))
+    {
+        const juce::ScopedLock callbackLock (getCallbackLock());
+        SettingsElement::applyParameters (*settings, getParameters());
+        currentPresetName = settings->getStringAttribute (SettingsElement::presetAttribute);
+        SettingsElement::readLocks (*settings, randomLocks.data(), numRandomLocks);
+    }
+
+    suspendProcessing (false);
+}
+
+void QuillmoteAudioProcessor::loadPresetFromFile (const juce::String& path)
+{
+    // Only a preset file of the presets folder is ever read.
+    if (!juce::File::isAbsolutePath (path) || presetPaths.checkPresetFile (juce::File (path)).failed())
+        return;
+
+    suspendProcessing (true);
+    const auto impulseWasNotReady = impulseNotReady.exchange (true);
+    wetBuffer.clear();
+    freezeBuffer.clear();
+
+    if (const auto settings = SettingsElement::readPresetFile (juce::File (path)))
+        applyPreset (*settings);
+    else
+        impulseNotReady = impulseWasNotReady;
+
+    suspendProcessing (false);
+}
+
+void QuillmoteAudioProcessor::applyPreset (const juce::XmlElement& settings)
+{
+    juce::Array<juce::AudioProcessorParameter*> applied;
+
+    {
+        const juce::ScopedLock callbackLock (getCallbackLock());
+        applied = SettingsElement::applyParameters (settings, getParameters());
+    }
+
+    // The impulse response was silenced for the new settings; a preset that sets none of the
+    // three shape parameters would leave it silent, so it is rebuilt with the current ones.
+    const auto setsImpulseShape = applied.contains (freezeSizeParam) ||
+                                  applied.contains (freezeFadeOutParam) ||
+                                  applied.contains (freezeHighPassParam);
+
+    if (!setsImpulseShape)
+        scheduleImpulseRebuild();
+}
+
+juce::Result QuillmoteAudioProcessor::savePresetToFile (const juce::File& file)
+{
+    if (const auto check = presetPaths.checkPresetFile (file); check.failed())
+        return check;
+
+    juce::XmlElement settings (SettingsElement::getTag (getName()));
+
+    {
+        const juce::ScopedLock callbackLock (getCallbackLock());
+        SettingsElement::addParameters (settings, getParameters());
+    }
+
+    if (!SettingsElement::writePresetFile (settings, file))
+        return juce::Result::fail ("The preset could not be written to " + file.getFullPathName() + ".");
+
+    return juce::Result::ok();
 }
 
 //==============================================================================

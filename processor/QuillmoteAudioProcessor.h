@@ -146,6 +146,8 @@ private:
     void mixInto (juce::AudioBuffer<float>& buffer);
     void applyLimiter (juce::AudioBuffer<float>& buffer);
 
+    void applyPreset (const juce::XmlElement& settings);
+
     void loadImpulseResponse();
     void scheduleImpulseRebuild();
     void rebuildImpulseResponse();

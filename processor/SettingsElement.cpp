@@ -1,0 +1,217 @@
+#include "processor/SettingsElement.h"
+
+#include "processor/FloatParameter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <limits>
+#include <locale>
+#include <sstream>
+
+namespace
+{
+const juce::String tagSuffix ("_SETTINGS");
+const juce::String lockPrefix ("lock");
+constexpr int significantDigits = 20;
+
+constexpr juce::uint32 stateMagicNumber = 0x21324356;
+constexpr size_t stateHeaderSize = 8;
+
+constexpr int presetLineLength = 60;
+const juce::String presetEncoding ("UTF-8");
+
+/** Preset files are well under a kilobyte; anything far larger is not one of ours. */
+constexpr juce::int64 maxPresetFileSize = 1 << 20;
+
+/** JUCE's parser descends recursively into nested elements; a settings document holds one or two
+    tags, so more than this many can only be an attempt to exhaust the stack. */
+constexpr int maxTagsInDocument = 256;
+
+juce::XmlElement::TextFormat getPresetFormat()
+{
+    juce::XmlElement::TextFormat format;
+    format.customEncoding = presetEncoding;
+    format.lineWrapLength = presetLineLength;
+    return format;
+}
+
+juce::String getAttributeName (const juce::AudioProcessorParameter& parameter)
+{
+    return parameter.getName (std::numeric_limits<int>::max()).removeCharacters (" ");
+}
+
+juce::String getLockAttributeName (int index)
+{
+    return lockPrefix + juce::String (index);
+}
+
+/** Text that JUCE's parser could not take safely: a document type declaration (its entities
+    expand recursively and may name other files to read) or a tag count that could nest too deep. */
+bool isSafeToParse (const juce::String& text)
+{
+    if (text.containsIgnoreCase ("<!DOCTYPE"))
+        return false;
+
+    int numTags = 0;
+
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        if (p.getAndAdvance() == '<' && ++numTags > maxTagsInDocument)
+            return false;
+
+    return true;
+}
+
+/** Parses UTF-8 text that ends at numBytes or at its first zero byte. */
+std::unique_ptr<juce::XmlElement> parseUtf8 (const char* text, size_t numBytes)
+{
+    numBytes = static_cast<size_t> (std::find (text, text + numBytes, '\0') - text);
+
+    if (numBytes == 0 || numBytes > static_cast<size_t> (std::numeric_limits<int>::max()) ||
+        !juce::CharPointer_UTF8::isValidString (text, static_cast<int> (numBytes)))
+        return {};
+
+    const auto document = juce::String::fromUTF8 (text, static_cast<int> (numBytes));
+
+    if (!isSafeToParse (document))
+        return {};
+
+    return juce::XmlDocument (document).getDocumentElement();
+}
+} // namespace
+
+juce::String SettingsElement::getTag (const juce::String& processorName)
+{
+    return processorName.removeCharacters (" ") + tagSuffix;
+}
+
+juce::String SettingsElement::formatValue (double value)
+{
+    std::ostringstream text;
+    text.imbue (std::locale::classic());
+    text << std::setprecision (significantDigits) << value;
+    return text.str();
+}
+
+void SettingsElement::addParameters (juce::XmlElement& element,
+                                     const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    for (auto* parameter : parameters)
+        if (auto* floatParameter = dynamic_cast<FloatParameter*> (parameter))
+            element.setAttribute (getAttributeName (*floatParameter),
+                                  formatValue (static_cast<double> (floatParameter->getValue())));
+}
+
+juce::Array<juce::AudioProcessorParameter*>
+SettingsElement::applyParameters (const juce::XmlElement& element,
+                                  const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    juce::Array<juce::AudioProcessorParameter*> applied;
+    const auto numPositions = juce::jmin (parameters.size(), element.getNumAttributes());
+
+    for (int position = 0; position < numPositions; ++position)
+    {
+        auto* parameter = dynamic_cast<FloatParameter*> (parameters[position]);
+
+        if (parameter == nullptr || element.getAttributeName (position) != getAttributeName (*parameter))
+            continue;
+
+        // A text that is not a number reads as 0; "nan" leaves the parameter as it was, and
+        // anything else is held within 0..1 before it reaches the parameter and the host.
+        const auto value = element.getAttributeValue (position).getDoubleValue();
+
+        if (std::isnan (value))
+            continue;
+
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (static_cast<float> (juce::jlimit (0.0, 1.0, value)));
+        parameter->endChangeGesture();
+        applied.add (parameter);
+    }
+
+    return applied;
+}
+
+void SettingsElement::addLocks (juce::XmlElement& element, const bool* locks, int numLocks)
+{
+    for (int i = 0; i < numLocks; ++i)
+        element.setAttribute (getLockAttributeName (i), locks[i] ? 1 : 0);
+}
+
+void SettingsElement::readLocks (const juce::XmlElement& element, bool* locks, int numLocks)
+{
+    for (int i = 0; i < numLocks; ++i)
+        locks[i] = element.getBoolAttribute (getLockAttributeName (i), false);
+}
+
+void SettingsElement::writeStateBytes (const juce::XmlElement& element, juce::MemoryBlock& destData)
+{
+    const auto text = element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto textLength = text.getNumBytesAsUTF8();
+
+    destData.reset();
+    juce::MemoryOutputStream out (destData, false);
+    out.writeInt (static_cast<int> (stateMagicNumber));
+    out.writeInt (static_cast<int> (textLength));
+    out.write (text.toRawUTF8(), textLength);
+    out.writeByte (0);
+}
+
+std::unique_ptr<juce::XmlElement> SettingsElement::readStateBytes (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= static_cast<int> (stateHeaderSize))
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != stateMagicNumber)
+        return {};
+
+    const auto textLength = static_cast<size_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    const auto available = static_cast<size_t> (sizeInBytes) - stateHeaderSize;
+
+    return parseUtf8 (bytes + stateHeaderSize, juce::jmin (textLength, available));
+}
+
+juce::String SettingsElement::toPresetText (const juce::XmlElement& element)
+{
+    return element.toString (getPresetFormat());
+}
+
+bool SettingsElement::writePresetFile (const juce::XmlElement& element, const juce::File& file)
+{
+    return element.writeTo (file, getPresetFormat());
+}
+
+std::unique_ptr<juce::XmlElement> SettingsElement::readPresetFile (const juce::File& file)
+{
+    if (!file.existsAsFile() || file.getSize() > maxPresetFileSize)
+        return {};
+
+    juce::MemoryBlock data;
+
+    if (!file.loadFileAsData (data))
+        return {};
+
+    return parseDocument (data.getData(), data.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> SettingsElement::parseDocument (const void* data, size_t numBytes)
+{
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (numBytes >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) ||
+                          juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
+    {
+        if (numBytes > static_cast<size_t> (std::numeric_limits<int>::max()))
+            return {};
+
+        const auto text = juce::String::createStringFromData (bytes, static_cast<int> (numBytes));
+        return parseUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+
+    if (numBytes >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
+        return parseUtf8 (bytes + 3, numBytes - 3);
+
+    return parseUtf8 (bytes, numBytes);
+}

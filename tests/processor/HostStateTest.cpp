@@ -1,0 +1,262 @@
+#include "processor/QuillmoteAudioProcessor.h"
+
+#include "StateBytes.h"
+#include "SuspensionProbe.h"
+#include "TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+const std::string defaultParameterAttributes =
+    "RingModFrequency=\"0.5\" RingModAmount=\"0.5\" RingModLowPass=\"1\" RingModBypass=\"0\" "
+    "FeedbackAmount=\"0\""
+    " FeedbackDelay=\"0.5\" FeedbackLFORate=\"0.5\" FeedbackLFODepth=\"0.5\" FeedbackBypass=\"0\""
+    " FreezeSize=\"0.64999997615814208984\" FreezeAmount=\"0.5\" FreezeFadeOut=\"1\" FreezeHighPass=\"0\""
+    " FreezeBypass=\"0\" EffectCombination=\"0\" Limiter=\"0\" Wet=\"0.70999997854232788086\""
+    " Dry=\"0.70999997854232788086\" DSPBypass=\"0\"";
+
+const std::string defaultLockAttributes =
+    "lock0=\"0\" lock1=\"0\" lock2=\"0\" lock3=\"0\" lock4=\"0\" lock5=\"0\" lock6=\"0\" lock7=\"0\" "
+    "lock8=\"0\""
+    " lock9=\"0\" lock10=\"0\" lock11=\"0\" lock12=\"0\" lock13=\"0\" lock14=\"0\" lock15=\"0\" lock16=\"0\""
+    " lock17=\"0\"";
+
+/** The 19 parameter attributes with every value replaced by the same text. */
+std::string allParametersAt (const std::string& value)
+{
+    std::string text;
+
+    for (const auto& row : parameterTable)
+        text += " " + juce::String (row.name).removeCharacters (" ").toStdString() + "=\"" + value + "\"";
+
+    return text;
+}
+
+class HostStateTest : public ::testing::Test
+{
+protected:
+    juce::MemoryBlock getState (QuillmoteAudioProcessor& p)
+    {
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+        return state;
+    }
+
+    void setState (const juce::MemoryBlock& state)
+    {
+        processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    }
+
+    void setSettings (const std::string& element) { setState (makeStateBytes (element)); }
+
+    std::vector<float> getValues()
+    {
+        std::vector<float> values;
+
+        for (auto* parameter : processor.getParameters())
+            values.push_back (parameter->getValue());
+
+        return values;
+    }
+
+    /** Leaves every parameter, the preset name and the lock flags away from their defaults. */
+    void moveAwayFromDefaults()
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->setValueNotifyingHost (0.123f);
+
+        processor.currentPresetName = "Before";
+        processor.randomLocks.fill (true);
+    }
+
+    TemporaryHome home;
+    QuillmoteAudioProcessor processor;
+};
+} // namespace
+
+TEST_F (HostStateTest, DefaultStateHasTheExpectedBytes)
+{
+    const auto text = "<Quillmote_SETTINGS " + defaultParameterAttributes + " Preset=\"01 - Default\" " +
+                      defaultLockAttributes + "/>";
+
+    const auto state = getState (processor);
+
+    EXPECT_EQ (state, makeStateBytes (text)) << state.toString();
+    ASSERT_GT (state.getSize(), 9u);
+    EXPECT_EQ (state[0], 0x56);
+    EXPECT_EQ (state[state.getSize() - 1], 0);
+}
+
+TEST_F (HostStateTest, RoundTripRestoresEveryParameterNameAndLock)
+{
+    const auto& parameters = processor.getParameters();
+
+    for (int i = 0; i < parameters.size(); ++i)
+        parameters[i]->setValueNotifyingHost (0.013f + 0.0517f * static_cast<float> (i));
+
+    processor.currentPresetName = juce::CharPointer_UTF8 ("Ünïcode & <\"quotes\">\n/../x");
+
+    for (size_t i = 0; i < processor.randomLocks.size(); ++i)
+        processor.randomLocks[i] = (i % 3) == 1;
+
+    const auto state = getState (processor);
+
+    QuillmoteAudioProcessor restored;
+    restored.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    for (int i = 0; i < parameters.size(); ++i)
+        EXPECT_EQ (restored.getParameters()[i]->getValue(), parameters[i]->getValue()) << i;
+
+    EXPECT_EQ (restored.currentPresetName, processor.currentPresetName);
+    EXPECT_EQ (restored.randomLocks, processor.randomLocks);
+    EXPECT_EQ (getState (restored), state);
+}
+
+TEST_F (HostStateTest, GetSetGetGivesIdenticalBytes)
+{
+    processor.randomLocks[4] = true;
+    processor.wetParam->setValueNotifyingHost (0.3f);
+
+    const auto first = getState (processor);
+    setState (first);
+
+    EXPECT_EQ (getState (processor), first);
+}
+
+TEST_F (HostStateTest, TagIsComparedWithoutRegardToCase)
+{
+    setSettings ("<QUILLMOTE_settings" + allParametersAt ("0.25") + " Preset=\"Loud\" lock3=\"1\"/>");
+
+    for (auto value : getValues())
+        EXPECT_EQ (value, 0.25f);
+
+    EXPECT_EQ (processor.currentPresetName, "Loud");
+    EXPECT_TRUE (processor.randomLocks[3]);
+}
+
+TEST_F (HostStateTest, AttributesApplyOnlyAtTheirOwnPosition)
+{
+    // The first two attributes swapped: neither applies, all the others do.
+    const auto swapped = "<Quillmote_SETTINGS RingModAmount=\"0.25\" RingModFrequency=\"0.25\"" +
+                         allParametersAt ("0.25").substr (allParametersAt ("0.25").find (" RingModLowPass")) +
+                         "/>";
+    setSettings (swapped);
+
+    const auto values = getValues();
+    EXPECT_EQ (values[0], 0.5f);
+    EXPECT_EQ (values[1], 0.5f);
+
+    for (size_t i = 2; i < values.size(); ++i)
+        EXPECT_EQ (values[i], 0.25f) << i;
+}
+
+TEST_F (HostStateTest, MissingAttributesLeaveParametersAndEmptyTheNameAndLocks)
+{
+    moveAwayFromDefaults();
+
+    setSettings ("<Quillmote_SETTINGS RingModFrequency=\"0.75\"/>");
+
+    const auto values = getValues();
+    EXPECT_EQ (values[0], 0.75f);
+
+    for (size_t i = 1; i < values.size(); ++i)
+        EXPECT_EQ (values[i], 0.123f) << i;
+
+    EXPECT_EQ (processor.currentPresetName, "");
+
+    for (auto locked : processor.randomLocks)
+        EXPECT_FALSE (locked);
+}
+
+TEST_F (HostStateTest, LockValuesReadAsBooleans)
+{
+    const std::vector<std::pair<const char*, bool>> cases{
+        { "1", true },   { "true", true }, { "yes", true },    { "  T", true },
+        { "Y", true },   { "0", false },   { "false", false }, { "", false },
+        { "no", false }, { "2", false },   { " x1", false },
+    };
+
+    for (const auto& [text, locked] : cases)
+    {
+        processor.randomLocks.fill (!locked);
+        setSettings (std::string ("<Quillmote_SETTINGS lock0=\"") + text + "\" lock17=\"" + text + "\"/>");
+
+        EXPECT_EQ (processor.randomLocks[0], locked) << '"' << text << '"';
+        EXPECT_EQ (processor.randomLocks[17], locked) << '"' << text << '"';
+        EXPECT_FALSE (processor.randomLocks[1]) << "missing lock attributes unlock";
+    }
+}
+
+TEST_F (HostStateTest, ValuesAreHeldWithinLimits)
+{
+    const std::vector<std::pair<const char*, float>> cases{
+        { "0.25", 0.25f }, { "abc", 0.0f },  { "", 0.0f },      { "1.5", 1.0f },   { "-3", 0.0f },
+        { "inf", 1.0f },   { "-inf", 0.0f }, { "1e999", 1.0f }, { " 0.5x", 0.5f },
+    };
+
+    for (const auto& [text, expected] : cases)
+    {
+        setSettings ("<Quillmote_SETTINGS" + allParametersAt (text) + "/>");
+
+        for (auto value : getValues())
+            EXPECT_EQ (value, expected) << '"' << text << '"';
+    }
+
+    moveAwayFromDefaults();
+    setSettings ("<Quillmote_SETTINGS" + allParametersAt ("nan") + "/>");
+
+    for (auto value : getValues())
+        EXPECT_EQ (value, 0.123f) << "a value that is not a number leaves the parameter as it was";
+}
+
+TEST_F (HostStateTest, MalformedStateChangesNothingAndResumesProcessing)
+{
+    const std::string valid =
+        "<Quillmote_SETTINGS" + allParametersAt ("0.25") + " Preset=\"New\" lock0=\"1\"/>";
+    auto wrongMagic = makeStateBytes (valid);
+    wrongMagic[3] = 0;
+    auto headerOnly = makeStateBytes ("");
+    headerOnly.setSize (8);
+
+    const std::vector<std::pair<const char*, juce::MemoryBlock>> cases{
+        { "empty", {} },
+        { "header only", headerOnly },
+        { "wrong magic number", wrongMagic },
+        { "L = 0", makeStateBytes (valid, 0u) },
+        { "L cuts the element", makeStateBytes (valid, 40u) },
+        { "invalid UTF-8", makeStateBytes ("<Quillmote_SETTINGS RingModFrequency=\"\xc3\x28\"/>") },
+        { "not XML", makeStateBytes ("Quillmote_SETTINGS RingModFrequency=0.25") },
+        { "another tag",
+          makeStateBytes ("<Other_SETTINGS" + allParametersAt ("0.25") + " Preset=\"New\"/>") },
+        { "tag with a prefix", makeStateBytes ("<xQuillmote_SETTINGS" + allParametersAt ("0.25") + "/>") },
+    };
+
+    moveAwayFromDefaults();
+    const auto before = getState (processor);
+
+    for (const auto& [name, bytes] : cases)
+    {
+        setState (bytes);
+        EXPECT_EQ (getState (processor), before) << name;
+        EXPECT_FALSE (processor.isSuspended()) << name;
+    }
+
+    processor.setStateInformation (nullptr, 0);
+    EXPECT_EQ (getState (processor), before);
+    EXPECT_FALSE (processor.isSuspended());
+}
+
+TEST_F (HostStateTest, ProcessingIsSuspendedWhileStateIsApplied)
+{
+    SuspensionProbe probe (processor);
+
+    setSettings ("<Quillmote_SETTINGS" + allParametersAt ("0.25") + "/>");
+
+    EXPECT_EQ (probe.getNumChanges(), 19);
+    EXPECT_TRUE (probe.wasAlwaysSuspended());
+    EXPECT_FALSE (processor.isSuspended());
+}

@@ -1,0 +1,237 @@
+#include "processor/QuillmoteAudioProcessor.h"
+
+#include "SuspensionProbe.h"
+#include "TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+/** The preset file of a processor at its defaults, byte for byte. */
+const std::string defaultPresetFile =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+    "\r\n"
+    "<Quillmote_SETTINGS RingModFrequency=\"0.5\" RingModAmount=\"0.5\" RingModLowPass=\"1\"\r\n"
+    "                    RingModBypass=\"0\" FeedbackAmount=\"0\" FeedbackDelay=\"0.5\" "
+    "FeedbackLFORate=\"0.5\"\r\n"
+    "                    FeedbackLFODepth=\"0.5\" FeedbackBypass=\"0\" "
+    "FreezeSize=\"0.64999997615814208984\"\r\n"
+    "                    FreezeAmount=\"0.5\" FreezeFadeOut=\"1\" FreezeHighPass=\"0\" FreezeBypass=\"0\"\r\n"
+    "                    EffectCombination=\"0\" Limiter=\"0\" Wet=\"0.70999997854232788086\"\r\n"
+    "                    Dry=\"0.70999997854232788086\" DSPBypass=\"0\"/>\r\n";
+
+/** The 19 parameter attributes from first to last (indexes), every value the same text. */
+std::string parametersAt (const std::string& value, size_t first = 0, size_t last = parameterTable.size() - 1)
+{
+    std::string text;
+
+    for (auto i = first; i <= last; ++i)
+        text += " " + juce::String (parameterTable[i].name).removeCharacters (" ").toStdString() + "=\"" +
+                value + "\"";
+
+    return text;
+}
+
+class PresetFileTest : public ::testing::Test
+{
+protected:
+    std::vector<float> getValues()
+    {
+        std::vector<float> values;
+
+        for (auto* parameter : processor.getParameters())
+            values.push_back (parameter->getValue());
+
+        return values;
+    }
+
+    void setAll (float value)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->setValueNotifyingHost (value);
+    }
+
+    juce::File presetFile (const juce::String& name) const
+    {
+        return home.getPresetsFolder().getChildFile (name + ".tqp");
+    }
+
+    /** Writes a preset file with the given text and loads it. */
+    void load (const std::string& text, const juce::String& name = "Test")
+    {
+        ASSERT_TRUE (presetFile (name).replaceWithData (text.data(), text.size()));
+        processor.loadPresetFromFile (presetFile (name).getFullPathName());
+    }
+
+    TemporaryHome home;
+    QuillmoteAudioProcessor processor;
+};
+} // namespace
+
+TEST_F (PresetFileTest, SavedPresetHasTheExpectedBytes)
+{
+    const auto file = presetFile ("01 - Default");
+
+    ASSERT_TRUE (processor.savePresetToFile (file).wasOk());
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    EXPECT_EQ (bytes.toString().toStdString(), defaultPresetFile);
+    EXPECT_EQ (bytes.getSize(), defaultPresetFile.size());
+}
+
+TEST_F (PresetFileTest, LoadingASavedPresetRestoresEveryParameter)
+{
+    const auto& parameters = processor.getParameters();
+
+    for (int i = 0; i < parameters.size(); ++i)
+        parameters[i]->setValueNotifyingHost (0.011f + 0.0523f * static_cast<float> (i));
+
+    const auto saved = getValues();
+    ASSERT_TRUE (processor.savePresetToFile (presetFile ("Mine")).wasOk());
+    ASSERT_TRUE (processor.savePresetToFile (presetFile ("Mine")).wasOk()) << "overwriting";
+
+    setAll (0.5f);
+    processor.currentPresetName = "Kept";
+    processor.randomLocks[2] = true;
+    processor.loadPresetFromFile (presetFile ("Mine").getFullPathName());
+
+    EXPECT_EQ (getValues(), saved);
+    EXPECT_EQ (processor.currentPresetName, "Kept");
+    EXPECT_TRUE (processor.randomLocks[2]);
+    EXPECT_FALSE (processor.isSuspended());
+    EXPECT_TRUE (processor.isTimerRunning()) << "the Freeze impulse is rebuilt for the new settings";
+}
+
+TEST_F (PresetFileTest, PartialPresetSetsItsParametersAndRebuildsTheImpulse)
+{
+    setAll (0.125f);
+    processor.stopTimer();
+
+    load ("<Quillmote_SETTINGS" + parametersAt ("0.75", 0, 8) + "/>");
+
+    const auto values = getValues();
+
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ (values[i], i <= 8 ? 0.75f : 0.125f) << i;
+
+    EXPECT_TRUE (processor.isTimerRunning()) << "without its shape parameters Freeze would stay silent";
+}
+
+TEST_F (PresetFileTest, PresetWithAnotherRootTagIsStillApplied)
+{
+    load ("\xef\xbb\xbf<AnythingElse" + parametersAt ("0.25") + " Preset=\"ignored\" lock0=\"1\"/>");
+
+    for (auto value : getValues())
+        EXPECT_EQ (value, 0.25f);
+
+    EXPECT_EQ (processor.currentPresetName, "01 - Default");
+    EXPECT_FALSE (processor.randomLocks[0]);
+}
+
+TEST_F (PresetFileTest, BrokenPresetChangesNothing)
+{
+    setAll (0.125f);
+    processor.stopTimer();
+    const auto before = getValues();
+
+    for (const auto* text : { "", "not xml", "<Quillmote_SETTINGS RingModFrequency=\"\xff\"/>",
+                              "<!DOCTYPE x [<!ENTITY e \"&e;\">]><x RingModFrequency=\"&e;\"/>" })
+    {
+        load (text);
+        EXPECT_EQ (getValues(), before) << text;
+        EXPECT_FALSE (processor.isSuspended()) << text;
+        EXPECT_FALSE (processor.isTimerRunning()) << text;
+    }
+
+    processor.loadPresetFromFile (presetFile ("Missing").getFullPathName());
+    ASSERT_TRUE (presetFile ("Folder").createDirectory());
+    processor.loadPresetFromFile (presetFile ("Folder").getFullPathName());
+
+    EXPECT_EQ (getValues(), before);
+    EXPECT_FALSE (processor.isSuspended());
+}
+
+TEST_F (PresetFileTest, UnsafeNamesNeverReachTheFileSystem)
+{
+    const auto folder = home.getPresetsFolder().getFullPathName();
+    const auto outside = home.getFolder().getChildFile ("Music/Audio Music Apps/x.tqp");
+    ASSERT_TRUE (outside.replaceWithText ("<Quillmote_SETTINGS" + parametersAt ("0.25") + "/>"));
+    const auto before = getValues();
+
+    for (const auto* name : { "../../x", "a/b", "..", ".", "", "\x01", "a\\b" })
+    {
+        const auto path = folder + "/" + juce::String (name) + ".tqp";
+
+        const auto result = processor.savePresetToFile (juce::File (path));
+        EXPECT_EQ (result.getErrorMessage(), "The preset name is not valid.") << name;
+
+        processor.loadPresetFromFile (path);
+        EXPECT_EQ (getValues(), before) << name;
+    }
+
+    processor.loadPresetFromFile (outside.getFullPathName());
+    processor.loadPresetFromFile ("relative/x.tqp");
+    EXPECT_EQ (getValues(), before);
+
+    EXPECT_EQ (outside.loadFileAsString().toStdString(),
+               "<Quillmote_SETTINGS" + parametersAt ("0.25") + "/>");
+    EXPECT_EQ (juce::File (folder).getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST_F (PresetFileTest, APresetsFolderThatCannotBeMadeFailsSavingAndLoadsNothing)
+{
+    const auto file = presetFile ("Mine");
+    ASSERT_TRUE (processor.savePresetToFile (file).wasOk());
+
+    ASSERT_TRUE (home.getFolder().getChildFile ("Music").deleteRecursively());
+    ASSERT_TRUE (home.getFolder().getChildFile ("Music").replaceWithText ("a file where a folder must be"));
+
+    const auto result = processor.savePresetToFile (file);
+    EXPECT_EQ (result.getErrorMessage(), "The presets folder could not be created.");
+
+    setAll (0.125f);
+    processor.loadPresetFromFile (file.getFullPathName());
+    EXPECT_EQ (getValues(), std::vector<float> (19, 0.125f));
+
+    QuillmoteAudioProcessor constructedWithoutFolder;
+    EXPECT_EQ (constructedWithoutFolder.wetParam->getValue(), 0.71f);
+}
+
+TEST_F (PresetFileTest, AFileThatCannotBeWrittenFailsSaving)
+{
+    // A folder (not empty, so it cannot simply be replaced) stands where the file must go.
+    ASSERT_TRUE (presetFile ("Blocked").getChildFile ("content").create());
+
+    const auto result = processor.savePresetToFile (presetFile ("Blocked"));
+
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains ("could not be written")) << result.getErrorMessage();
+    EXPECT_TRUE (presetFile ("Blocked").isDirectory());
+}
+
+TEST_F (PresetFileTest, DefaultPresetIsLoadedAtConstruction)
+{
+    ASSERT_TRUE (
+        presetFile ("01 - Default").replaceWithText ("<Quillmote_SETTINGS" + parametersAt ("0.25") + "/>"));
+
+    QuillmoteAudioProcessor withDefaultPreset;
+
+    for (auto* parameter : withDefaultPreset.getParameters())
+        EXPECT_EQ (parameter->getValue(), 0.25f);
+
+    EXPECT_FALSE (withDefaultPreset.isSuspended());
+}
+
+TEST_F (PresetFileTest, ProcessingIsSuspendedWhileAPresetIsApplied)
+{
+    SuspensionProbe probe (processor);
+
+    load ("<Quillmote_SETTINGS" + parametersAt ("0.25") + "/>");
+
+    EXPECT_EQ (probe.getNumChanges(), 19);
+    EXPECT_TRUE (probe.wasAlwaysSuspended());
+    EXPECT_FALSE (processor.isSuspended());
+}

@@ -1,0 +1,132 @@
+#include "processor/PresetPaths.h"
+
+#include "TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::String presetsBelowHome ("Music/Audio Music Apps/Tessaro/Presets/Quillmote");
+}
+
+TEST (PresetPathsTest, KnowsItsExtensionAndHome)
+{
+    TemporaryHome home;
+    PresetPaths paths;
+
+    EXPECT_EQ (paths.getPresetExtension(), ".tqp");
+    EXPECT_EQ (paths.getUserHomePath(), home.getFolder().getFullPathName());
+}
+
+TEST (PresetPathsTest, CreatesEveryMissingLevelOnEachCall)
+{
+    for (const auto* removed :
+         { "Music", "Music/Audio Music Apps", "Music/Audio Music Apps/Tessaro",
+           "Music/Audio Music Apps/Tessaro/Presets", "Music/Audio Music Apps/Tessaro/Presets/Quillmote" })
+    {
+        SCOPED_TRACE (removed);
+        TemporaryHome home;
+        PresetPaths paths;
+
+        EXPECT_EQ (paths.getPresetsFolderPath(), home.getPresetsFolder().getFullPathName());
+        ASSERT_TRUE (home.getFolder().getChildFile (removed).deleteRecursively());
+
+        EXPECT_EQ (paths.getPresetsFolderPath(), home.getPresetsFolder().getFullPathName());
+        EXPECT_TRUE (home.getPresetsFolder().isDirectory());
+    }
+}
+
+TEST (PresetPathsTest, FollowsAMusicFolderThatIsASymbolicLink)
+{
+    TemporaryHome home;
+    const auto elsewhere = home.getFolder().getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    ASSERT_TRUE (elsewhere.createSymbolicLink (home.getFolder().getChildFile ("Music"), false));
+
+    const auto path = PresetPaths().getPresetsFolderPath();
+
+    const auto expected = elsewhere.getChildFile ("Audio Music Apps/Tessaro/Presets/Quillmote");
+    EXPECT_EQ (path, expected.getFullPathName());
+    EXPECT_TRUE (expected.isDirectory());
+}
+
+TEST (PresetPathsTest, FollowsARelativeSymbolicLink)
+{
+    TemporaryHome home;
+    ASSERT_TRUE (home.getFolder().getChildFile ("elsewhere").createDirectory());
+    ASSERT_TRUE (
+        symlink ("elsewhere", home.getFolder().getChildFile ("Music").getFullPathName().toRawUTF8()) == 0);
+
+    EXPECT_EQ (PresetPaths().getPresetsFolderPath(),
+               home.getFolder()
+                   .getChildFile ("elsewhere/Audio Music Apps/Tessaro/Presets/Quillmote")
+                   .getFullPathName());
+}
+
+TEST (PresetPathsTest, AFileWhereAFolderMustBeGivesAnEmptyPath)
+{
+    for (const auto* blocked : { "Music", "Music/Audio Music Apps/Tessaro", presetsBelowHome.toRawUTF8() })
+    {
+        SCOPED_TRACE (blocked);
+        TemporaryHome home;
+        const auto file = home.getFolder().getChildFile (blocked);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText ("not a folder"));
+
+        PresetPaths paths;
+        EXPECT_EQ (paths.getPresetsFolderPath(), "");
+        EXPECT_EQ (paths.getPresetFile ("01 - Default"), juce::File());
+        EXPECT_EQ (paths.checkPresetFile (home.getPresetsFolder().getChildFile ("01 - Default.tqp"))
+                       .getErrorMessage(),
+                   "The presets folder could not be created.");
+    }
+}
+
+TEST (PresetPathsTest, AnEmptyHomeGivesAnEmptyPath)
+{
+    TemporaryHome home;
+    setenv ("HOME", "", 1);
+
+    EXPECT_EQ (PresetPaths().getPresetsFolderPath(), "");
+}
+
+TEST (PresetPathsTest, OnlyPlainFileNamesAreValid)
+{
+    for (const auto* name : { "01 - Default", "My Preset", "a.b", "...", ".hidden", "Größe", "x y (2)" })
+        EXPECT_TRUE (PresetPaths::isValidPresetName (juce::CharPointer_UTF8 (name))) << name;
+
+    for (const auto* name : { "", ".", "..", "../../x", "a/b", "/etc/passwd", "a\\b", "..\\x", "\x01", "a\tb",
+                              "line\nbreak", "\x7f", "\xc2\x85" })
+        EXPECT_FALSE (PresetPaths::isValidPresetName (juce::CharPointer_UTF8 (name))) << name;
+}
+
+TEST (PresetPathsTest, GivesPresetFilesOnlyForValidNames)
+{
+    TemporaryHome home;
+    PresetPaths paths;
+
+    EXPECT_EQ (paths.getPresetFile ("01 - Default"),
+               home.getPresetsFolder().getChildFile ("01 - Default.tqp"));
+
+    for (const auto* name : { "../../x", "a/b", "..", ".", "", "\x01" })
+        EXPECT_EQ (paths.getPresetFile (name), juce::File()) << name;
+}
+
+TEST (PresetPathsTest, RecognisesOnlyPresetFilesDirectlyInTheFolder)
+{
+    TemporaryHome home;
+    PresetPaths paths;
+    const auto folder = juce::File (paths.getPresetsFolderPath());
+
+    EXPECT_TRUE (paths.checkPresetFile (folder.getChildFile ("01 - Default.tqp")).wasOk());
+
+    // The File constructor collapses "..", so a name that climbs out lands in another folder.
+    const auto outside = juce::File (folder.getFullPathName() + "/../../x.tqp");
+    const auto inSubfolder = juce::File (folder.getFullPathName() + "/a/b.tqp");
+
+    for (const auto& file :
+         { outside, inSubfolder, folder.getChildFile ("x.txt"), folder.getChildFile ("..tqp"),
+           folder.getChildFile (".tqp"), home.getFolder().getChildFile ("x.tqp"), juce::File() })
+        EXPECT_EQ (paths.checkPresetFile (file).getErrorMessage(), "The preset name is not valid.")
+            << file.getFullPathName();
+}

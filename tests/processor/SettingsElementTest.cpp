@@ -1,0 +1,173 @@
+#include "processor/SettingsElement.h"
+
+#include "StateBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::unique_ptr<juce::XmlElement> readState (const juce::MemoryBlock& bytes)
+{
+    return SettingsElement::readStateBytes (bytes.getData(), static_cast<int> (bytes.getSize()));
+}
+
+std::unique_ptr<juce::XmlElement> parse (const std::string& bytes)
+{
+    return SettingsElement::parseDocument (bytes.data(), bytes.size());
+}
+
+std::string repeat (const std::string& text, int times)
+{
+    std::string result;
+
+    for (int i = 0; i < times; ++i)
+        result += text;
+
+    return result;
+}
+} // namespace
+
+TEST (SettingsElementTest, TagIsTheSpacelessNameWithSuffix)
+{
+    EXPECT_EQ (SettingsElement::getTag ("Quillmote"), "Quillmote_SETTINGS");
+    EXPECT_EQ (SettingsElement::getTag ("Two Words "), "TwoWords_SETTINGS");
+}
+
+TEST (SettingsElementTest, ValuesAreWrittenWithTwentySignificantDigits)
+{
+    const std::vector<std::pair<float, const char*>> cases{
+        { 0.5f, "0.5" },
+        { 1.0f, "1" },
+        { 0.0f, "0" },
+        { 0.71f, "0.70999997854232788086" },
+        { 0.65f, "0.64999997615814208984" },
+        { 0.3f, "0.30000001192092895508" },
+        { 0.001f, "0.0010000000474974513054" },
+        { 0.0001f, "9.9999997473787516356e-05" },
+    };
+
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ (SettingsElement::formatValue (static_cast<double> (value)), text) << text;
+}
+
+TEST (SettingsElementTest, StateBytesFrameTheElementOnOneLine)
+{
+    juce::XmlElement element ("Tag_SETTINGS");
+    element.setAttribute ("a", SettingsElement::formatValue (0.71f));
+    element.setAttribute ("Preset", juce::CharPointer_UTF8 ("x&\"<>\n\xc3\xa9"));
+
+    juce::MemoryBlock block;
+    block.append ("stale", 5);
+    SettingsElement::writeStateBytes (element, block);
+
+    const std::string text =
+        "<Tag_SETTINGS a=\"0.70999997854232788086\" Preset=\"x&amp;&quot;&lt;&gt;&#10;&#233;\"/>";
+    EXPECT_EQ (block, makeStateBytes (text));
+
+    const auto readBack =
+        SettingsElement::readStateBytes (block.getData(), static_cast<int> (block.getSize()));
+    ASSERT_NE (readBack, nullptr);
+    EXPECT_TRUE (readBack->isEquivalentTo (&element, false));
+}
+
+TEST (SettingsElementTest, MalformedStateBytesGiveNoElement)
+{
+    const std::string valid = "<Tag_SETTINGS a=\"1\"/>";
+    auto wrongMagic = makeStateBytes (valid);
+    wrongMagic[0] = 0x57;
+    auto headerOnly = makeStateBytes ("");
+    headerOnly.setSize (8);
+
+    const std::vector<std::pair<const char*, juce::MemoryBlock>> cases{
+        { "empty", {} },
+        { "header only", headerOnly },
+        { "wrong magic number", wrongMagic },
+        { "L = 0", makeStateBytes (valid, 0u) },
+        { "invalid UTF-8", makeStateBytes ("<Tag_SETTINGS a=\"\xff\xfe\"/>") },
+        { "truncated UTF-8 sequence", makeStateBytes ("<Tag_SETTINGS a=\"1\"/>\xe2\x82") },
+        { "not XML", makeStateBytes ("Tag_SETTINGS a=1") },
+        { "document type declaration", makeStateBytes ("<!DOCTYPE x [<!ENTITY e \"&e;\">]><x a=\"&e;\"/>") },
+        { "deep nesting", makeStateBytes (repeat ("<a>", 100000) + repeat ("</a>", 100000)) },
+    };
+
+    for (const auto& [name, bytes] : cases)
+        EXPECT_EQ (readState (bytes), nullptr) << name;
+}
+
+TEST (SettingsElementTest, TextEndsAtLengthOrAtAZeroByte)
+{
+    // The parser takes an element whose end is missing; the cut tag then no longer matches.
+    EXPECT_EQ (readState (makeStateBytes ("<Tag_SETTINGS a=\"1\"/>", 10u))->getTagName(), "Tag_SETTI");
+    EXPECT_EQ (readState (makeStateBytes (std::string ("<Tag_SET\0TINGS a=\"1\"/>", 22)))->getTagName(),
+               "Tag_SET");
+}
+
+TEST (SettingsElementTest, LengthBeyondTheDataReadsWhatIsThere)
+{
+    for (const auto length : { 1000u, 0x7fffffffu, 0x80000000u, 0xffffffffu })
+    {
+        const auto element = readState (makeStateBytes ("<Tag_SETTINGS a=\"1\"/>", length));
+        ASSERT_NE (element, nullptr) << length;
+        EXPECT_EQ (element->getStringAttribute ("a"), "1");
+    }
+}
+
+TEST (SettingsElementTest, PresetTextWrapsOnceALineHoldsMoreThanSixtyCharacters)
+{
+    juce::XmlElement element ("Tag");
+    element.setAttribute ("first", repeat ("1", 52)); // 61 characters with space, name, = and quotes
+    element.setAttribute ("b", "2");
+    element.setAttribute ("c", repeat ("3", 49)); // 6 + 54 = 60 characters: no break before "d"
+    element.setAttribute ("d", "4");
+
+    // Continuation lines: the tag's length plus one in spaces, then the attribute's own space.
+    const auto expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Tag first=\"" +
+                          repeat ("1", 52) + "\"\r\n     b=\"2\" c=\"" + repeat ("3", 49) +
+                          "\" d=\"4\"/>\r\n";
+
+    EXPECT_EQ (SettingsElement::toPresetText (element).toStdString(), expected);
+}
+
+TEST (SettingsElementTest, PresetDocumentsParseWithOrWithoutMarks)
+{
+    const std::vector<std::pair<const char*, std::string>> cases{
+        { "declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<X a=\"1\"/>\r\n" },
+        { "no declaration", "<X a=\"1\"/>" },
+        { "UTF-8 byte-order mark", "\xef\xbb\xbf<X a=\"1\"/>" },
+        { "UTF-16 little-endian", std::string ("\xff\xfe<\0X\0 \0a\0=\0\"\0001\0\"\0/\0>\0", 22) },
+        { "UTF-16 big-endian", std::string ("\xfe\xff\0<\0X\0 \0a\0=\0\"\0001\0\"\0/\0>", 22) },
+    };
+
+    for (const auto& [name, text] : cases)
+    {
+        const auto element = parse (text);
+        ASSERT_NE (element, nullptr) << name;
+        EXPECT_EQ (element->getTagName(), "X") << name;
+        EXPECT_EQ (element->getStringAttribute ("a"), "1") << name;
+    }
+
+    for (const auto* broken : { "", "\xef\xbb\xbf", "<X a=\"\xc0\"/>", "text", "<X a/>",
+                                "<!DOCTYPE X SYSTEM \"/etc/hostname\"><X a=\"1\"/>" })
+        EXPECT_EQ (parse (broken), nullptr) << broken;
+}
+
+TEST (SettingsElementTest, PresetFilesAreWrittenAndReadBack)
+{
+    const auto file = juce::File::createTempFile (".tqp");
+    juce::XmlElement element ("Tag");
+    element.setAttribute ("a", "0.5");
+
+    ASSERT_TRUE (SettingsElement::writePresetFile (element, file));
+    EXPECT_EQ (file.loadFileAsString(), SettingsElement::toPresetText (element));
+
+    const auto readBack = SettingsElement::readPresetFile (file);
+    ASSERT_NE (readBack, nullptr);
+    EXPECT_TRUE (readBack->isEquivalentTo (&element, false));
+
+    EXPECT_TRUE (file.deleteFile());
+    EXPECT_EQ (SettingsElement::readPresetFile (file), nullptr);
+    EXPECT_FALSE (SettingsElement::writePresetFile (element, file.getChildFile ("below/a/file.tqp")));
+}
