@@ -137,11 +137,6 @@ const juce::String QuillmoteAudioProcessor::getProgramName (int)
 
 void QuillmoteAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-bool QuillmoteAudioProcessor::silenceInProducesSilenceOut() const
-{
-    return false;
-}
-
 bool QuillmoteAudioProcessor::isDspBypassed() const
 {
     return dspBypassed;

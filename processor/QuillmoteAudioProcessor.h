@@ -82,9 +82,6 @@ public:
     /** Applies host state written by getStateInformation; anything else changes nothing. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    /** false. */
-    bool silenceInProducesSilenceOut() const override;
-
     /** The debounce tick of the impulse rebuild, on the message thread. */
     void timerCallback() override;
 
