@@ -17,9 +17,9 @@ enum BiquadType
 
 /** One second-order IIR section in transposed direct form II.
 
-    Its coefficients come from the bilinear transform of the classic analog second-order prototypes
-    (the "audio EQ cookbook" family), prewarped with K = tan (pi * Fc) where Fc is a fraction of the
-    sample rate. Coefficients and state are double precision; samples go in and out as float.
+    Its coefficients come from the bilinear transform of the classic analog second-order prototypes,
+    prewarped with K = tan (pi * Fc) where Fc is a fraction of the sample rate. Coefficients and state are
+   double precision; samples go in and out as float.
 */
 class Biquad
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace TessaroDSP
 {
@@ -16,17 +17,17 @@ constexpr float maxPhaseIncrement = tableLengthF - 1.0f / 65536.0f;
 
 using ConstantTable = std::array<float, Lfo::tableLength + 1>;
 
-// Hand-drawn pieces shared by the two rounded waveforms.
-constexpr float roundedRise[] = {
-    0.0f, 0.05f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f
-}; // 0..10
-constexpr float roundedFall[] = {
-    0.9f,   0.8f,  0.7f,  0.6f,  0.5f,  0.4f,  0.3f,  0.2f,  0.1f, 0.0f,
-    -0.05f, -0.2f, -0.3f, -0.4f, -0.5f, -0.6f, -0.7f, -0.8f, -0.9f
-}; // 118..136
+// Hand-drawn pieces of the two rounded waveforms.
+// Points 0 to 10 of the rounded square.
+constexpr float roundedRise[] = { 0.0f, 0.05f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f };
+// Points 118 to 136 of both: through 0 at point 127.
+constexpr float roundedFall[] = { 0.9f,   0.8f,  0.7f,  0.6f,  0.5f,  0.4f,  0.3f,  0.2f,  0.1f, 0.0f,
+                                  -0.05f, -0.2f, -0.3f, -0.4f, -0.5f, -0.6f, -0.7f, -0.8f, -0.9f };
+// Points 246 to 256 of the rounded square.
 constexpr float roundedReturn[] = { -0.9f, -0.8f, -0.7f,   -0.6f,   -0.5f, -0.4f,
-                                    -0.3f, -0.2f, -0.075f, -0.022f, 0.0f }; // 246..256
+                                    -0.3f, -0.2f, -0.075f, -0.022f, 0.0f };
 
+constexpr int riseEnd = 10;
 constexpr int fallStart = 118;
 constexpr int fallEnd = fallStart + static_cast<int> (std::size (roundedFall)) - 1; // 136
 constexpr int returnStart = 246;
@@ -39,7 +40,7 @@ constexpr ConstantTable makeRoundedSquareTable()
 
     for (int i = 0; i <= lastPoint; ++i)
     {
-        if (i <= 10)
+        if (i <= riseEnd)
             t[i] = roundedRise[i];
         else if (i < fallStart)
             t[i] = 1.0f;
@@ -64,7 +65,7 @@ constexpr ConstantTable makeRoundedSawTable()
     {
         const auto x = static_cast<float> (i);
 
-        if (i <= 10)
+        if (i <= riseEnd)
             t[i] = x * x / 1180.0f;
         else if (i < fallStart)
             t[i] = x / 118.0f;
@@ -136,7 +137,7 @@ float Lfo::getNextSample (int waveform)
 
     if (waveform == randomSteps)
     {
-        lastValue = randomTable[(size_t) i];
+        lastValue = randomTable[static_cast<size_t> (i)];
     }
     else
     {
