@@ -2,6 +2,8 @@
 
 #include "dsp/Convolver.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 namespace TessaroDSP
 {
 namespace
@@ -26,6 +28,9 @@ ConvolverBackgroundThread::~ConvolverBackgroundThread()
 
 void ConvolverBackgroundThread::run()
 {
+    // The job is audio work: flush denormals here as the audio thread does.
+    const juce::ScopedNoDenormals noDenormals;
+
     while (!threadShouldExit())
     {
         // A notify that comes before this wait is kept by the thread's event until it is reached.
