@@ -1,7 +1,6 @@
 #include "dsp/DoubleConvolver.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <utility>
 
