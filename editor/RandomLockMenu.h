@@ -45,11 +45,15 @@ inline void build (juce::PopupMenu& menu, bool locked, const juce::Image& closed
     menu.addItem (unlockAllId, "Unlock All", true, false);
 }
 
-/** True for a press that asks for the pop-up menu: the right button or ctrl, as the press carries
-    them or as they stand now. */
+/** True for a press that asks for the pop-up menu: the right button or the ctrl key, as the press
+    carries them or as they stand now (JUCE counts ctrl as a pop-up key on the Mac only). */
 inline bool isPopupClick (const juce::ModifierKeys& now, const juce::MouseEvent& event)
 {
-    return now.isPopupMenu() || event.mods.isPopupMenu();
+    for (const auto& mods : { now, event.mods })
+        if (mods.isRightButtonDown() || mods.isCtrlDown())
+            return true;
+
+    return false;
 }
 
 /** Carries out a chosen item on a widget: lock or unlock it, or send "lockAll" / "unLockAll";

@@ -158,6 +158,26 @@ void drawFader (juce::Graphics& g, juce::Rectangle<float> frame, float value)
     g.fillRect (cap.getX() + 3.0f, capY - 0.75f, cap.getWidth() - 6.0f, 1.5f);
 }
 
+/** The alpha nearest to the given one at which the grey survives JUCE's premultiplied storage and
+    its PNG writer unchanged, so that every visible pixel of the file holds exactly that grey. */
+juce::uint8 exactAlphaFor (juce::Colour grey, int alpha)
+{
+    int best = 0;
+
+    for (int candidate = 0; candidate <= 255; ++candidate)
+    {
+        juce::PixelARGB pixel ((juce::uint8) candidate, grey.getRed(), grey.getGreen(), grey.getBlue());
+        pixel.premultiply();
+        pixel.unpremultiply();
+        const bool exact = candidate == 0 || pixel.getRed() == grey.getRed();
+
+        if (exact && std::abs (candidate - alpha) < std::abs (best - alpha))
+            best = candidate;
+    }
+
+    return (juce::uint8) best;
+}
+
 juce::Path shackle (bool closed)
 {
     const float lift = closed ? 0.0f : 0.6f;
@@ -318,16 +338,26 @@ juce::Image ControlArt::combination (juce::juce_wchar letter, bool on)
 
 juce::Image ControlArt::padlock (bool closed) const
 {
-    auto image = makeImage (12, 12);
-    juce::Graphics g (image);
-    g.setColour (Palette::padlock);
-    g.strokePath (shackle (closed), juce::PathStrokeType (1.5f));
+    auto mask = makeImage (12, 12);
+    {
+        juce::Graphics g (mask);
+        g.setColour (juce::Colours::white);
+        g.strokePath (shackle (closed), juce::PathStrokeType (1.5f));
 
-    juce::Path body;
-    body.addRoundedRectangle (1.5f, 5.5f, 9.0f, 6.0f, 1.2f);
-    body.addRectangle (5.5f, 7.5f, 1.0f, 2.0f);
-    body.setUsingNonZeroWinding (false);
-    g.fillPath (body);
+        juce::Path body;
+        body.addRoundedRectangle (1.5f, 5.5f, 9.0f, 6.0f, 1.2f);
+        body.addRectangle (5.5f, 7.5f, 1.0f, 2.0f);
+        body.setUsingNonZeroWinding (false);
+        g.fillPath (body);
+    }
+
+    auto image = makeImage (12, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            image.setPixelAt (x, y,
+                              Palette::padlock.withAlpha (
+                                  exactAlphaFor (Palette::padlock, mask.getPixelAt (x, y).getAlpha())));
+
     return image;
 }
 
