@@ -67,11 +67,11 @@ QuillmoteAudioProcessor::QuillmoteAudioProcessor()
     dryParam = createParameter (FloatParameter::dry);
     dspBypassParam = createParameter (FloatParameter::dspBypass);
 
-    const auto defaultPreset =
-        presetPaths.getPresetsFolderPath() + "/01 - Default" + presetPaths.getPresetExtension();
+    // No presets folder gives no file: the default preset is never looked for anywhere else.
+    const auto defaultPreset = presetPaths.getPresetFile ("01 - Default");
 
-    if (juce::File (defaultPreset).existsAsFile())
-        loadPresetFromFile (defaultPreset);
+    if (defaultPreset.existsAsFile())
+        loadPresetFromFile (defaultPreset.getFullPathName());
 }
 
 QuillmoteAudioProcessor::~QuillmoteAudioProcessor()
