@@ -1,6 +1,7 @@
 #include "dsp/RealFFT.h"
 
 #include <cmath>
+#include <emmintrin.h>
 
 namespace TessaroDSP
 {
@@ -216,8 +217,9 @@ void RealFFT::bitReversePermutation()
 
             if (i < j)
             {
-                std::swap (a[2 * i], a[2 * j]);
-                std::swap (a[2 * i + 1], a[2 * j + 1]);
+                const __m128d zi = _mm_loadu_pd (a + 2 * i);
+                _mm_storeu_pd (a + 2 * i, _mm_loadu_pd (a + 2 * j));
+                _mm_storeu_pd (a + 2 * j, zi);
             }
         }
     }
@@ -233,11 +235,59 @@ void RealFFT::twiddle (int exponent, double& wr, double& wi) const
 
 namespace
 {
-inline void multiply (double& re, double& im, double wr, double wi)
+/** One complex double (re, im) in an SSE2 register. */
+using Complex = __m128d;
+
+inline Complex load (const double* p)
 {
-    const double product = re * wr - im * wi;
-    im = re * wi + im * wr;
-    re = product;
+    return _mm_loadu_pd (p);
+}
+
+inline void store (double* p, Complex z)
+{
+    _mm_storeu_pd (p, z);
+}
+
+/** A twiddle factor prepared for multiply: (wr, wr) and (-wi, wi). */
+struct Twiddle
+{
+    Twiddle (double wr, double wi)
+        : real (_mm_set1_pd (wr))
+        , imag (_mm_set_pd (wi, -wi))
+    {
+    }
+    Complex real, imag;
+};
+
+inline Complex multiply (Complex z, const Twiddle& w)
+{
+    const Complex swapped = _mm_shuffle_pd (z, z, 1);
+    return _mm_add_pd (_mm_mul_pd (z, w.real), _mm_mul_pd (swapped, w.imag));
+}
+
+/** -i z forward, +i z inverse. */
+template <bool inverse>
+inline Complex rotateQuarterTurn (Complex z)
+{
+    const Complex swapped = _mm_shuffle_pd (z, z, 1);
+    const Complex negateRe = _mm_set_pd (0.0, -0.0);
+    const Complex negateIm = _mm_set_pd (-0.0, 0.0);
+    return _mm_xor_pd (swapped, inverse ? negateRe : negateIm);
+}
+
+template <bool inverse>
+inline void radix4Butterfly (double* p0, double* p1, double* p2, double* p3, Complex f0, Complex f1,
+                             Complex f2, Complex f3)
+{
+    const Complex t0 = _mm_add_pd (f0, f2);
+    const Complex t1 = _mm_sub_pd (f0, f2);
+    const Complex t2 = _mm_add_pd (f1, f3);
+    const Complex t3 = rotateQuarterTurn<inverse> (_mm_sub_pd (f1, f3));
+
+    store (p0, _mm_add_pd (t0, t2));
+    store (p1, _mm_add_pd (t1, t3));
+    store (p2, _mm_sub_pd (t0, t2));
+    store (p3, _mm_sub_pd (t1, t3));
 }
 } // namespace
 
@@ -267,50 +317,30 @@ void RealFFT::radix4Pass (int span)
     const int stride = n / (4 * span); // exponent step of the twiddles, in units of 1/n turn
     double* a = work.data();
 
-    for (int k = 0; k < span; ++k)
+    // In bit-reversed order the sub-transforms of residues 0, 2, 1, 3 lie side by side.
+    for (int base = 0; base < n; base += 4 * span)
+    {
+        double* p = a + 2 * base;
+        radix4Butterfly<inverse> (p, p + 2 * span, p + 4 * span, p + 6 * span, load (p), load (p + 4 * span),
+                                  load (p + 2 * span), load (p + 6 * span));
+    }
+
+    for (int k = 1; k < span; ++k)
     {
         // k * stride < n/4, so the first twiddle comes straight from the table; the other two are
         // its square and cube.
-        double w1r = 1.0, w1i = 0.0;
+        double w1r, w1i;
         twiddle<inverse> (k * stride, w1r, w1i);
         const double w2r = w1r * w1r - w1i * w1i, w2i = 2.0 * w1r * w1i;
         const double w3r = w2r * w1r - w2i * w1i, w3i = w2r * w1i + w2i * w1r;
+        const Twiddle w1 (w1r, w1i), w2 (w2r, w2i), w3 (w3r, w3i);
 
         for (int base = k; base < n; base += 4 * span)
         {
-            // In bit-reversed order the sub-transforms of residues 0, 2, 1, 3 lie side by side.
-            double* p0 = a + 2 * base;
-            double* p1 = a + 2 * (base + span);
-            double* p2 = a + 2 * (base + 2 * span);
-            double* p3 = a + 2 * (base + 3 * span);
-
-            double f0r = p0[0], f0i = p0[1];
-            double f2r = p1[0], f2i = p1[1];
-            double f1r = p2[0], f1i = p2[1];
-            double f3r = p3[0], f3i = p3[1];
-
-            if (k > 0)
-            {
-                multiply (f1r, f1i, w1r, w1i);
-                multiply (f2r, f2i, w2r, w2i);
-                multiply (f3r, f3i, w3r, w3i);
-            }
-
-            const double t0r = f0r + f2r, t0i = f0i + f2i;
-            const double t1r = f0r - f2r, t1i = f0i - f2i;
-            const double t2r = f1r + f3r, t2i = f1i + f3i;
-            // t3 = -i (f1 - f3) forward, +i (f1 - f3) inverse.
-            const double t3r = inverse ? f3i - f1i : f1i - f3i;
-            const double t3i = inverse ? f1r - f3r : f3r - f1r;
-
-            p0[0] = t0r + t2r;
-            p0[1] = t0i + t2i;
-            p1[0] = t1r + t3r;
-            p1[1] = t1i + t3i;
-            p2[0] = t0r - t2r;
-            p2[1] = t0i - t2i;
-            p3[0] = t1r - t3r;
-            p3[1] = t1i - t3i;
+            double* p = a + 2 * base;
+            radix4Butterfly<inverse> (p, p + 2 * span, p + 4 * span, p + 6 * span, load (p),
+                                      multiply (load (p + 4 * span), w1), multiply (load (p + 2 * span), w2),
+                                      multiply (load (p + 6 * span), w3));
         }
     }
 }
@@ -329,29 +359,21 @@ void RealFFT::radix2Pass()
     {
         double* p0 = a + 2 * k;
         double* p1 = a + 2 * (k + half);
-        double f1r = p1[0], f1i = p1[1];
+        Complex f1 = load (p1);
 
         if (k > 0)
         {
-            double wr = 1.0, wi = 0.0;
+            double wr, wi;
+            twiddle<inverse> (k < quarter ? k : k - quarter, wr, wi);
+            f1 = multiply (f1, Twiddle (wr, wi));
 
-            if (k < quarter)
-                twiddle<inverse> (k, wr, wi);
-            else
-            {
-                double qr = 1.0, qi = 0.0;
-                twiddle<inverse> (k - quarter, qr, qi);
-                wr = inverse ? -qi : qi;
-                wi = inverse ? qr : -qr;
-            }
-
-            multiply (f1r, f1i, wr, wi);
+            if (k >= quarter)
+                f1 = rotateQuarterTurn<inverse> (f1);
         }
 
-        p1[0] = p0[0] - f1r;
-        p1[1] = p0[1] - f1i;
-        p0[0] += f1r;
-        p0[1] += f1i;
+        const Complex f0 = load (p0);
+        store (p0, _mm_add_pd (f0, f1));
+        store (p1, _mm_sub_pd (f0, f1));
     }
 }
 
