@@ -890,7 +890,17 @@ void QuillmoteAudioProcessorEditor::refreshPresetList()
 
     for (const auto& entry : juce::RangedDirectoryIterator (
              juce::File (folderPath), false, "*" + presetPaths.getPresetExtension(), juce::File::findFiles))
-        presetBox.addItem (entry.getFile().getFileNameWithoutExtension(), id++);
+    {
+        // A file named just ".tqp" shows no item but still takes its id (JUCE 7 would call its whole
+        // name the name without extension).
+        const auto& file = entry.getFile();
+        const auto name = file.getFileName().dropLastCharacters (file.getFileExtension().length());
+
+        if (name.isNotEmpty())
+            presetBox.addItem (name, id);
+
+        ++id;
+    }
 }
 
 void QuillmoteAudioProcessorEditor::comboBoxChanged (juce::ComboBox* box)
