@@ -67,7 +67,14 @@ INSTANTIATE_TEST_SUITE_P (EdgeValues, FilmStripSliderFrameTest,
                                              FrameCase{ 33, 22912, 128, false, 1.0, { 0, 127 * 179 } },
                                              FrameCase{ 200, 50, 4, true, 1.0, { 150, 0 } },
                                              FrameCase{ 200, 50, 4, true, 0.74, { 100, 0 } },
-                                             FrameCase{ 10, 25, 4, false, 1.0, { 0, 18 } }));
+                                             FrameCase{ 10, 25, 4, false, 1.0, { 0, 18 } }),
+                          [] (const auto& info)
+                          {
+                              const auto& c = info.param;
+                              return std::to_string (c.stripWidth) + "x" + std::to_string (c.stripHeight) +
+                                     "With" + std::to_string (c.frames) + "FramesAtValue" +
+                                     std::to_string (juce::roundToInt (c.value * 1000.0));
+                          });
 
 TEST (FilmStripSliderTest, HorizontalStripOfFourHundredPixelsStartsItsLastFrameAtThreeHundred)
 {
