@@ -1,10 +1,19 @@
-// quillmote-bench: runs every registered benchmark section and reports the machine it ran on.
-// Sections are the other source files of this folder; each registers its own benchmarks.
+// quillmote-bench: prints the performance table of the convolver and the processor for one run on
+// this machine, with the ratios to zita-convolver and to the design's floor and the targets.
+// With --micro it runs the Google Benchmark micro-benchmarks instead (RealFFT); Google Benchmark's
+// own options follow --micro.
+
+#include "Sections.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sched.h>
+#include <sstream>
 #include <string>
 
 namespace
@@ -17,25 +26,44 @@ int availableProcessors()
     return sched_getaffinity (0, sizeof (set), &set) == 0 ? CPU_COUNT (&set) : 0;
 }
 
-/** The feature flags of the first processor in /proc/cpuinfo. */
-std::string cpuFlags()
+/** A line of /proc/cpuinfo for the first processor, without its key. */
+std::string cpuInfo (const std::string& key)
 {
     std::ifstream cpuinfo ("/proc/cpuinfo");
     std::string line;
 
     while (std::getline (cpuinfo, line))
-        if (line.rfind ("flags", 0) == 0)
+        if (line.rfind (key, 0) == 0)
             return line.substr (line.find (':') + 2);
 
     return "unknown";
 }
-} // namespace
 
-int main (int argc, char** argv)
+/** The vector extensions among the processor's flags. */
+std::string vectorExtensions()
 {
-    benchmark::AddCustomContext ("nproc", std::to_string (availableProcessors()));
-    benchmark::AddCustomContext ("cpu_flags", cpuFlags());
+    std::istringstream flags (cpuInfo ("flags"));
+    std::string flag, result;
 
+    while (flags >> flag)
+        if (flag.rfind ("sse", 0) == 0 || flag.rfind ("ssse", 0) == 0 || flag.rfind ("avx", 0) == 0 ||
+            flag == "fma")
+            result += flag + " ";
+
+    return result;
+}
+
+void printMachine()
+{
+    const bool wide = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    std::printf ("quillmote-bench: one run on this machine\n");
+    std::printf ("CPU: %s, nproc %d\n", cpuInfo ("model name").c_str(), availableProcessors());
+    std::printf ("vector extensions: %s\n", vectorExtensions().c_str());
+    std::printf ("complexMultiplyAccumulate kernel in use: %s\n", wide ? "AVX2/FMA" : "SSE");
+}
+
+int runMicroBenchmarks (int argc, char** argv)
+{
     benchmark::Initialize (&argc, argv);
 
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
@@ -44,4 +72,34 @@ int main (int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp (argv[1], "--micro") == 0)
+    {
+        argv[1] = argv[0];
+        return runMicroBenchmarks (argc - 1, argv + 1);
+    }
+
+    // The processor looks for its default preset under HOME: the run gets an empty home folder,
+    // so that it measures the default settings.
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("quillmote-bench-home", {}, false);
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    // Not a JUCE application; the processor's timer needs the message loop that this initialises.
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+    const juce::ScopedJuceInitialiser_GUI juceSystem;
+
+    printMachine();
+    Targets targets;
+    runConvolutionSection (targets);
+    runProcessorSection (targets);
+    const int missed = targets.print();
+
+    home.deleteRecursively();
+    return missed == 0 ? 0 : 2;
 }

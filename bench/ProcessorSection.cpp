@@ -1,0 +1,220 @@
+// Section "Processor": the whole plug-in processor, stereo at 48 kHz in blocks of 256, at its
+// default settings and with the longest Freeze; the share of each stage; its cost on silence after
+// loud input with full feedback; and the Freeze impulse rebuild on the message thread.
+
+#include "LoadMeter.h"
+#include "Sections.h"
+
+#include "processor/QuillmoteAudioProcessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+constexpr double audioSecondsPerRun = 4.0;
+constexpr double loudSeconds = 1.0;
+constexpr double silentSeconds = 30.0;
+constexpr double noiseSeconds = 30.0;
+
+/** The processor with its rebuild tick timed: the tick that stops the timer is the one that
+    rebuilds the impulse response. */
+class TimedProcessor : public QuillmoteAudioProcessor
+{
+public:
+    void timerCallback() override
+    {
+        const bool wasRunning = isTimerRunning();
+        const auto wallStart = std::chrono::steady_clock::now();
+        const LoadMeter meter;
+
+        QuillmoteAudioProcessor::timerCallback();
+
+        if (wasRunning && !isTimerRunning())
+        {
+            lastRebuildCpuMs = 1000.0 * meter.threadSeconds();
+            lastRebuildWallMs =
+                std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - wallStart)
+                    .count();
+            ++rebuilds;
+        }
+    }
+
+    /** Runs the message loop until the next rebuild has ended. */
+    void waitForRebuild()
+    {
+        const int before = rebuilds;
+
+        while (rebuilds == before)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    /** Sets a parameter as the host does and waits for the rebuild it schedules. */
+    void setFreezeParameterAndRebuild (juce::AudioProcessorParameter& parameter, float value)
+    {
+        parameter.setValue (value);
+        waitForRebuild();
+    }
+
+    int rebuilds = 0;
+    double lastRebuildCpuMs = 0.0;
+    double lastRebuildWallMs = 0.0;
+};
+
+/** A prepared processor with its first impulse response built at the given rate. */
+std::unique_ptr<TimedProcessor> makeProcessor (double rate)
+{
+    auto processor = std::make_unique<TimedProcessor>();
+    processor->setRateAndBufferSizeDetails (rate, blockSize);
+    processor->prepareToPlay (rate, blockSize);
+    processor->waitForRebuild(); // the build scheduled by construction runs at the prepared rate
+    return processor;
+}
+
+/** Feeds `seconds` of audio through the processor in stereo blocks: noise of the given peak, or
+    silence at 0; returns the load of that stretch. */
+Load processAudio (QuillmoteAudioProcessor& processor, double seconds, float peak)
+{
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (5);
+    const int blocks = (int) (seconds * sampleRate) / blockSize;
+    const LoadMeter meter;
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                block.setSample (channel, i, peak * (2.0f * random.nextFloat() - 1.0f));
+
+        processor.processBlock (block, midi);
+    }
+
+    return meter.perAudioSecond (blocks * blockSize / sampleRate);
+}
+
+/** The median load of the processor on noise at half scale. */
+Load noiseLoad (QuillmoteAudioProcessor& processor)
+{
+    return medianLoad ([&] (int) { return processAudio (processor, audioSecondsPerRun, 0.5f); });
+}
+
+void setBypasses (QuillmoteAudioProcessor& processor, bool ringMod, bool feedback, bool freeze)
+{
+    processor.ringModBypassParam->setValue (ringMod ? 1.0f : 0.0f);
+    processor.feedbackBypassParam->setValue (feedback ? 1.0f : 0.0f);
+    processor.freezeBypassParam->setValue (freeze ? 1.0f : 0.0f);
+}
+
+double ms (double cpuSecondsPerAudioSecond)
+{
+    return 1000.0 * cpuSecondsPerAudioSecond;
+}
+
+/** Prints the whole processor's load and each stage's share, measured stage by stage with the
+    other two stages bypassed: a stage's cost is its run minus the run with every stage bypassed,
+    which is the mix's (and the host-facing copies') cost. */
+void printWholeProcessor (TimedProcessor& processor, const char* settings)
+{
+    setBypasses (processor, false, false, false);
+    const Load whole = noiseLoad (processor);
+
+    setBypasses (processor, true, true, true);
+    const Load mix = noiseLoad (processor);
+    setBypasses (processor, false, true, true);
+    const Load ringMod = noiseLoad (processor);
+    setBypasses (processor, true, false, true);
+    const Load comb = noiseLoad (processor);
+    setBypasses (processor, true, true, false);
+    const Load freeze = noiseLoad (processor);
+    setBypasses (processor, false, false, false);
+
+    const auto share = [&] (const Load& stage, const Load& base)
+    { return 100.0 * (stage.allThreads - base.allThreads) / whole.allThreads; };
+
+    std::printf ("%-28s %9.2f %9.2f | ring mod %5.1f%%  comb %5.1f%%  Freeze %5.1f%%  mix %5.1f%%\n",
+                 settings, ms (whole.allThreads), ms (whole.callingThread), share (ringMod, mix),
+                 share (comb, mix), share (freeze, mix), share (mix, Load{}));
+}
+
+void printSilenceAfterLoudInput (Targets& targets)
+{
+    auto processor = makeProcessor (sampleRate);
+    processor->feedbackAmountParam->setValue (1.0f);
+
+    const Load noise = medianLoad ([&] (int) { return processAudio (*processor, noiseSeconds, 1.0f); });
+    const Load silence = medianLoad (
+        [&] (int)
+        {
+            processAudio (*processor, loudSeconds, 1.0f);
+            return processAudio (*processor, silentSeconds, 0.0f);
+        });
+
+    std::printf (
+        "\n5. Silence after loud input (\"Feedback Amount\" 1, defaults otherwise), CPU ms per second "
+        "of audio\n");
+    std::printf ("   full-scale noise, %.0f s: %.2f all threads, %.2f audio thread\n", noiseSeconds,
+                 ms (noise.allThreads), ms (noise.callingThread));
+    std::printf (
+        "   %.0f s of silence after %.0f s of full-scale noise: %.2f all threads, %.2f audio thread\n",
+        silentSeconds, loudSeconds, ms (silence.allThreads), ms (silence.callingThread));
+    targets.add ("Silence after loud input / noise, all threads", silence.allThreads / noise.allThreads, 1.2);
+}
+
+void printRebuilds (Targets& targets)
+{
+    std::printf ("\n6. Freeze impulse rebuild on the message thread (median of %d), ms\n", repeats);
+    std::printf ("%-24s %10s %10s\n", "", "wall", "CPU");
+
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        auto processor = makeProcessor (rate);
+        auto& size = *processor->freezeSizeParam;
+
+        for (const bool whole : { true, false })
+        {
+            std::vector<double> wall, cpu;
+
+            for (int i = 0; i < repeats; ++i)
+            {
+                processor->setFreezeParameterAndRebuild (size, whole ? 1.0f : size.getDefaultValue());
+                wall.push_back (processor->lastRebuildWallMs);
+                cpu.push_back (processor->lastRebuildCpuMs);
+            }
+
+            std::printf ("%-14s at %4.1f kHz %10.2f %10.2f\n", whole ? "Size 1 (25 s)" : "default size",
+                         rate / 1000.0, median (wall), median (cpu));
+
+            if (whole && rate == 96000.0)
+                targets.add ("Rebuild of the whole 25 s response at 96 kHz, wall time", median (wall), 100.0,
+                             "ms");
+        }
+    }
+}
+} // namespace
+
+void runProcessorSection (Targets& targets)
+{
+    std::printf (
+        "\n4. Whole processor, stereo, %.0f kHz, block %d, noise at half scale; CPU ms per second of "
+        "audio (median of %d runs of %.0f s)\n",
+        sampleRate / 1000.0, blockSize, repeats, audioSecondsPerRun);
+    std::printf (
+        "   stage shares: each stage alone (others bypassed) minus all bypassed; mix = all bypassed\n");
+    std::printf ("%-28s %9s %9s |\n", "settings", "all", "audio");
+
+    auto processor = makeProcessor (sampleRate);
+    printWholeProcessor (*processor, "defaults (Freeze 1.62 s)");
+    processor->setFreezeParameterAndRebuild (*processor->freezeSizeParam, 1.0f);
+    printWholeProcessor (*processor, "Freeze Size 1 (25 s)");
+    processor.reset();
+
+    printSilenceAfterLoudInput (targets);
+    printRebuilds (targets);
+}

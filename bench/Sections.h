@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Targets.h"
+
+/** Convolution: Quillmote's convolver, zita-convolver non-uniform and uniform, and the design's
+    floor, for impulse responses of 1.62 s to 25 s; prints the table and records its targets. */
+void runConvolutionSection (Targets& targets);
+
+/** The whole processor: default settings and the longest Freeze, the share of each stage, silence
+    after loud feedback, and the Freeze impulse rebuild; prints the tables and records targets. */
+void runProcessorSection (Targets& targets);
