@@ -5,7 +5,10 @@ AboutWindow::AboutWindow()
 {
     setUsingNativeTitleBar (true);
     setContentNonOwned (&aboutComponent, true);
-    centreWithSize (getWidth(), getHeight());
+    // Without a display (a headless host, or the LV2 build step that writes the UI description)
+    // there is no screen to centre on.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        centreWithSize (getWidth(), getHeight());
     setAlwaysOnTop (true);
     setTitleBarButtonsRequired (juce::DocumentWindow::closeButton, false);
     setVisible (false);

@@ -6,7 +6,10 @@ SetPresetNameWindow::SetPresetNameWindow()
     setUsingNativeTitleBar (true);
     setContentNonOwned (&nameComponent, true);
     nameComponent.addActionListener (this);
-    centreWithSize (getWidth(), getHeight());
+    // Without a display (a headless host, or the LV2 build step that writes the UI description)
+    // there is no screen to centre on.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        centreWithSize (getWidth(), getHeight());
     setAlwaysOnTop (true);
     setTitleBarButtonsRequired (juce::DocumentWindow::closeButton, false);
     setVisible (false);
