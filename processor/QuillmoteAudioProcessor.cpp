@@ -1,9 +1,13 @@
 #include "processor/QuillmoteAudioProcessor.h"
+#include "processor/FreezeImpulseShaper.h"
 #include "processor/SettingsElement.h"
 
 #include "editor/QuillmoteAudioProcessorEditor.h"
 
+#include <BinaryData.h>
+
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -446,13 +450,108 @@ void QuillmoteAudioProcessor::applyLimiter (juce::AudioBuffer<float>& buffer)
 //==============================================================================
 // Freeze impulse response
 
-void QuillmoteAudioProcessor::loadImpulseResponse() {}
+namespace
+{
+constexpr int rebuildTimerIntervalMs = 6;
+constexpr int ticksBeforeRebuild = 2; // ticks counted before the one that rebuilds, the third
+} // namespace
 
-void QuillmoteAudioProcessor::scheduleImpulseRebuild() {}
+void QuillmoteAudioProcessor::loadImpulseResponse()
+{
+    auto* stream = new juce::MemoryInputStream (BinaryData::impulseRecording,
+                                                (size_t) BinaryData::impulseRecordingSize, false);
+    impulseReader.reset (wavFormat.createReaderFor (stream, true));
 
-void QuillmoteAudioProcessor::timerCallback() {}
+    // A recording that does not decode leaves no frames: every rebuild then builds a silent
+    // response, the convolvers stay not ready and Freeze adds silence.
+    impulseLength = impulseReader != nullptr
+                        ? (int) juce::jlimit<juce::int64> (0, std::numeric_limits<int>::max(),
+                                                           impulseReader->lengthInSamples)
+                        : 0;
 
-void QuillmoteAudioProcessor::rebuildImpulseResponse() {}
+    impulseBuffer.setSize (1, impulseLength);
+    impulseBuffer.clear();
+
+    if (impulseLength > 0)
+        impulseReader->read (&impulseBuffer, 0, impulseLength, 0, true, true);
+}
+
+void QuillmoteAudioProcessor::scheduleImpulseRebuild()
+{
+    const juce::ScopedLock lock (impulseLock);
+
+    rebuildTicks = 0;
+    impulseNotReady = true;
+    freezeConvolverL->markNotReady();
+    freezeConvolverR->markNotReady();
+
+    // Started under the lock that the tick stops it under, so that this check never races with a
+    // tick. A running timer keeps its period and phase: restarting the count delays the rebuild.
+    if (!isTimerRunning())
+        startTimer (rebuildTimerIntervalMs);
+}
+
+void QuillmoteAudioProcessor::timerCallback()
+{
+    const juce::ScopedLock lock (impulseLock);
+
+    if (rebuildTicks >= ticksBeforeRebuild)
+    {
+        stopTimer();
+        rebuildTicks = 0;
+        rebuildImpulseResponse();
+    }
+    else
+    {
+        ++rebuildTicks;
+    }
+}
+
+void QuillmoteAudioProcessor::rebuildImpulseResponse()
+{
+    const juce::ScopedLock lock (impulseLock);
+    impulseNotReady = true;
+    ++impulseRebuildCount;
+
+    // Hand-over: a Freeze stage begun before the response was marked not ready ends, and so does
+    // each convolver's last background job; from here on only this rebuild touches the convolvers.
+    {
+        const juce::ScopedLock passThrough (processLock);
+    }
+    freezeConvolverL->waitForBackgroundProcessing();
+    freezeConvolverR->waitForBackgroundProcessing();
+
+    interpolator.reset();
+    freezeConvolverL->reset();
+    freezeConvolverR->reset();
+    impulseHighPass->reset();
+
+    const auto cropLength = FreezeImpulseShaper::cropLength (impulseLength, freezeSizeFraction);
+    juce::HeapBlock<float> crop ((size_t) cropLength, true);
+    const auto framesKept = juce::jmin (cropLength, impulseLength);
+
+    if (framesKept > 0)
+        juce::FloatVectorOperations::copy (crop.get(), impulseBuffer.getReadPointer (0), framesKept);
+
+    const auto ratio = FreezeImpulseShaper::speedRatio (getSampleRate());
+    resampledImpulseLength = FreezeImpulseShaper::resampledLength (cropLength, ratio);
+    const auto length = resampledImpulseLength;
+    juce::HeapBlock<float> response ((size_t) length, true);
+    FreezeImpulseShaper::resample (interpolator, ratio, crop.get(), cropLength, response.get(), length);
+
+    FreezeImpulseShaper::fadeOut (response.get(), length, freezeFadeOutParam->getValue());
+
+    if (freezeHighPassParam->getValue() > 0.0f)
+        for (int i = 0; i < length; ++i)
+            response[i] = impulseHighPass->process (response[i]);
+
+    const auto headBlockSize = FreezeImpulseShaper::headBlockSize (blockSize);
+    freezeConvolverL->init (headBlockSize, FreezeImpulseShaper::tailBlockSize, response.get(), length);
+    freezeConvolverR->init (headBlockSize, FreezeImpulseShaper::tailBlockSize, response.get(), length);
+
+    impulseNotReady = false;
+    sendChangeMessage();
+}
 
 //==============================================================================
 // Host state and presets

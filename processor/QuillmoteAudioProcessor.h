@@ -85,6 +85,9 @@ public:
     /** The debounce tick of the impulse rebuild, on the message thread. */
     void timerCallback() override;
 
+    /** The number of Freeze impulse rebuilds begun so far; they run on the message thread. */
+    int getImpulseRebuildCount() const noexcept { return impulseRebuildCount; }
+
     /** True while "DSP Bypass" is on and blocks pass untouched. */
     bool isDspBypassed() const;
 
@@ -162,6 +165,7 @@ private:
     std::atomic<bool> impulseNotReady{ true };
     std::atomic<float> freezeSizeFraction{ 0.01f };
     int rebuildTicks = 0;
+    std::atomic<int> impulseRebuildCount{ 0 };
 
     ParameterRamp dry;
     ParameterRamp wet;

@@ -1,0 +1,149 @@
+#include "FreezeStage.h"
+#include "TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <thread>
+
+namespace
+{
+/** The real processor, with its debounce ticks counted and an action run right after each tick. */
+class TickObservingProcessor : public QuillmoteAudioProcessor
+{
+public:
+    void timerCallback() override
+    {
+        QuillmoteAudioProcessor::timerCallback();
+        ++ticks;
+
+        if (afterTick)
+            afterTick();
+    }
+
+    int ticks = 0;                   // message thread only
+    std::function<void()> afterTick; // message thread only
+};
+
+class FreezeRebuildDebounceTest : public ::testing::Test
+{
+protected:
+    FreezeRebuildDebounceTest()
+    {
+        FreezeStage::routeAlone (processor);
+        FreezeStage::prepare (processor, 44100.0, blockSize);
+        isFreezeAudible(); // the first block after construction passes untouched
+    }
+
+    bool isFreezeAudible() { return FreezeStage::processNoiseBlock (processor, block, random); }
+
+    static constexpr int blockSize = 256;
+
+    TemporaryHome home;
+    TickObservingProcessor processor;
+    juce::AudioBuffer<float> block{ 2, blockSize };
+    juce::Random random{ 4 };
+};
+} // namespace
+
+TEST_F (FreezeRebuildDebounceTest, ConstructionSchedulesTheFirstRebuildForTheMessageLoop)
+{
+    EXPECT_EQ (processor.getImpulseRebuildCount(), 0);
+    EXPECT_TRUE (processor.isTimerRunning());
+    EXPECT_FALSE (isFreezeAudible());
+
+    ASSERT_TRUE (FreezeStage::waitForRebuild (processor, 0));
+
+    EXPECT_EQ (processor.getImpulseRebuildCount(), 1);
+    EXPECT_FALSE (processor.isTimerRunning());
+    EXPECT_TRUE (isFreezeAudible());
+}
+
+TEST_F (FreezeRebuildDebounceTest, SchedulesCloserThanThreeTicksGiveOneRebuildAtTheThirdTickAfterTheLast)
+{
+    ASSERT_TRUE (FreezeStage::waitForRebuild (processor, 0));
+    const auto rebuildsBefore = processor.getImpulseRebuildCount();
+
+    // Each schedule comes two ticks after the one before: the longest gap that still defers.
+    const std::array<std::pair<FloatParameter*, float>, 3> changes{ { { processor.freezeSizeParam, 0.3f },
+                                                                      { processor.freezeFadeOutParam, 0.5f },
+                                                                      { processor.freezeHighPassParam,
+                                                                        0.2f } } };
+    size_t changesMade = 0;
+    int tickOfLastSchedule = 0;
+
+    const auto scheduleNext = [&]
+    {
+        changes[changesMade].first->setValue (changes[changesMade].second);
+        ++changesMade;
+        tickOfLastSchedule = processor.ticks;
+    };
+
+    processor.afterTick = [&]
+    {
+        if (changesMade < changes.size() && processor.ticks - tickOfLastSchedule == 2)
+            scheduleNext();
+    };
+
+    scheduleNext();
+
+    ASSERT_TRUE (FreezeStage::runMessageLoopUntil (
+        [&]
+        {
+            if (processor.getImpulseRebuildCount() == rebuildsBefore)
+                EXPECT_FALSE (isFreezeAudible()) << "audible while a rebuild is pending";
+
+            return processor.getImpulseRebuildCount() > rebuildsBefore;
+        }));
+
+    EXPECT_EQ (changesMade, changes.size());
+    EXPECT_EQ (processor.getImpulseRebuildCount(), rebuildsBefore + 1);
+    EXPECT_EQ (processor.ticks - tickOfLastSchedule, 3);
+    EXPECT_FALSE (processor.isTimerRunning());
+    EXPECT_TRUE (isFreezeAudible());
+}
+
+TEST_F (FreezeRebuildDebounceTest, AScheduleDuringARebuildGetsARebuildOfItsOwnAfterIt)
+{
+    // A long first rebuild: the whole recording, resampled to 96 kHz.
+    FreezeStage::prepare (processor, 96000.0, blockSize);
+    ASSERT_TRUE (FreezeStage::waitForRebuild (processor, 0));
+    const auto rebuildsBefore = processor.getImpulseRebuildCount();
+    processor.freezeSizeParam->setValue (1.0f);
+
+    // A host thread changes "Freeze Fade Out" as soon as the rebuild for "Freeze Size" has begun.
+    std::atomic<bool> hostScheduled{ false }, abandon{ false };
+    std::atomic<int> rebuildsWhenHostReturned{ -1 };
+
+    std::thread host (
+        [&]
+        {
+            while (processor.getImpulseRebuildCount() == rebuildsBefore && !abandon)
+                std::this_thread::yield();
+
+            processor.freezeFadeOutParam->setValue (0.5f);
+            rebuildsWhenHostReturned = processor.getImpulseRebuildCount();
+            hostScheduled = true;
+        });
+
+    const auto secondRebuildEnded = FreezeStage::runMessageLoopUntil (
+        [&]
+        {
+            const auto rebuilds = processor.getImpulseRebuildCount();
+
+            if (hostScheduled && rebuilds < rebuildsBefore + 2)
+                EXPECT_FALSE (isFreezeAudible()) << "audible between the schedule and its rebuild";
+
+            return rebuilds >= rebuildsBefore + 2;
+        });
+
+    abandon = true;
+    host.join();
+
+    ASSERT_TRUE (secondRebuildEnded);
+    EXPECT_EQ (rebuildsWhenHostReturned, rebuildsBefore + 1); // it waited for the first rebuild to end
+    EXPECT_EQ (processor.getImpulseRebuildCount(), rebuildsBefore + 2);
+    EXPECT_FALSE (processor.isTimerRunning());
+    EXPECT_TRUE (isFreezeAudible());
+}

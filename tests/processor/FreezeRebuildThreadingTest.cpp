@@ -1,0 +1,111 @@
+#include "FreezeStage.h"
+#include "TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+constexpr int blockSize = 256;
+constexpr int blocksOfAutomation = 3000;
+constexpr int changesBetweenRebuilds = 16;
+constexpr int changesOfAutomation = 20 * changesBetweenRebuilds;
+} // namespace
+
+// An audio thread processes blocks without pause, a host thread automates the three Freeze shape
+// parameters at random between blocks, and the message thread runs the rebuilds: nothing may race,
+// no sample may be NaN or infinite, and once the automation has stopped and the last rebuild has
+// ended, the very next block carries the Freeze stage again.
+TEST (FreezeRebuildThreadingTest, AutomationDuringProcessingNeverRacesTheRebuild)
+{
+    TemporaryHome home;
+    QuillmoteAudioProcessor processor;
+    FreezeStage::routeAlone (processor);
+    FreezeStage::prepare (processor, 48000.0, blockSize);
+
+    std::atomic<int> blocksProcessed{ 0 }, nonFiniteSamples{ 0 };
+    std::atomic<bool> automationDone{ false }, lastRebuildEnded{ false }, stop{ false };
+    std::atomic<int> blocksUntilAudible{ -1 };
+
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> block (2, blockSize);
+            juce::Random random (1);
+            int blocksAfterLastRebuild = 0;
+
+            while (!stop)
+            {
+                const auto rebuilt = lastRebuildEnded.load();
+                const auto audible = FreezeStage::processNoiseBlock (processor, block, random);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < blockSize; ++i)
+                        if (!std::isfinite (block.getSample (channel, i)))
+                            ++nonFiniteSamples;
+
+                ++blocksProcessed;
+
+                if (rebuilt && blocksUntilAudible < 0)
+                {
+                    ++blocksAfterLastRebuild;
+
+                    if (audible)
+                        blocksUntilAudible = blocksAfterLastRebuild;
+                }
+            }
+        });
+
+    std::thread host (
+        [&]
+        {
+            FloatParameter* const shape[] = { processor.freezeSizeParam, processor.freezeFadeOutParam,
+                                              processor.freezeHighPassParam };
+            juce::Random random (2);
+
+            for (int change = 1;
+                 (change <= changesOfAutomation || blocksProcessed < blocksOfAutomation) && !stop; ++change)
+            {
+                // A host automates at block boundaries: a change every few blocks.
+                const auto due = blocksProcessed + 1 + random.nextInt (8);
+
+                while (blocksProcessed < due && !stop)
+                    std::this_thread::yield();
+
+                const auto rebuildsBefore = processor.getImpulseRebuildCount();
+                shape[random.nextInt (3)]->setValue (random.nextFloat());
+
+                // Now and then let a rebuild begin while the audio thread keeps processing; the
+                // next change then usually lands during that rebuild.
+                if (change % changesBetweenRebuilds == 0)
+                    while (processor.getImpulseRebuildCount() == rebuildsBefore && !stop)
+                        std::this_thread::yield();
+            }
+
+            automationDone = true;
+        });
+
+    const auto automated = FreezeStage::runMessageLoopUntil ([&] { return automationDone.load(); });
+    stop = !automated;
+    host.join();
+
+    // The last change, made here, is followed by one rebuild; the block after it must be heard.
+    const auto rebuildsBefore = processor.getImpulseRebuildCount();
+    processor.freezeSizeParam->setValue (0.4f);
+    const auto rebuilt = FreezeStage::waitForRebuild (processor, rebuildsBefore);
+    lastRebuildEnded = rebuilt;
+
+    const auto heard = rebuilt && FreezeStage::runMessageLoopUntil ([&] { return blocksUntilAudible >= 0; });
+    stop = true;
+    audio.join();
+
+    EXPECT_TRUE (automated);
+    EXPECT_TRUE (rebuilt);
+    EXPECT_TRUE (heard);
+    EXPECT_EQ (nonFiniteSamples, 0);
+    EXPECT_EQ (blocksUntilAudible, 1);
+    EXPECT_GE (blocksProcessed, blocksOfAutomation);
+}
