@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The commands of quillmote-host: "info", "render" and "state". Results go to standard output,
+    progress and errors to standard error. */
+class HostCommands
+{
+public:
+    /** Runs the command that the arguments (without the program name) name; returns the exit code:
+        0 on success, 1 when the command failed, 2 when the arguments are wrong. */
+    static int run (const juce::StringArray& arguments);
+};

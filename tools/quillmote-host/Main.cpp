@@ -1,0 +1,16 @@
+#include "HostCommands.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+int main (int argc, char* argv[])
+{
+    // The host's own message thread: JUCE's hosting classes create and configure plug-ins on it.
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    juce::StringArray arguments;
+
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+
+    return HostCommands::run (arguments);
+}

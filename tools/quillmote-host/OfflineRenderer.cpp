@@ -1,0 +1,166 @@
+#include "OfflineRenderer.h"
+#include "FreezeReadiness.h"
+#include "PluginStateCodec.h"
+
+std::optional<ChannelLayout> ChannelLayout::parse (const juce::String& text)
+{
+    for (const ChannelLayout layout : { ChannelLayout{ 1, 1 }, ChannelLayout{ 1, 2 }, ChannelLayout{ 2, 2 } })
+        if (layout.toString() == text)
+            return layout;
+
+    return std::nullopt;
+}
+
+juce::AudioProcessor::BusesLayout ChannelLayout::toBusesLayout() const
+{
+    juce::AudioProcessor::BusesLayout buses;
+    buses.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (inputs));
+    buses.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (outputs));
+    return buses;
+}
+
+juce::String ChannelLayout::toString() const
+{
+    return juce::String (inputs) + "-" + juce::String (outputs);
+}
+
+namespace
+{
+// Parameter ramps in the plug-in last 10 ms; this much silence lets any that the format started
+// after preparing come to rest. (JUCE's LV2 wrapper prepares its plug-in before the host restores
+// the state, so there the state's values glide in.)
+constexpr double settlingSeconds = 0.02;
+
+/** Processes numSamples of silence in blocks of at most blockSize. */
+void processSilence (juce::AudioPluginInstance& instance, int numSamples, int blockSize)
+{
+    juce::AudioBuffer<float> silence (
+        juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), blockSize);
+    juce::MidiBuffer midi;
+
+    for (int done = 0; done < numSamples; done += blockSize)
+    {
+        silence.setSize (silence.getNumChannels(), juce::jmin (blockSize, numSamples - done), false, false,
+                         true);
+        silence.clear();
+        instance.processBlock (silence, midi);
+    }
+}
+} // namespace
+
+std::unique_ptr<juce::AudioPluginInstance>
+OfflineRenderer::createPreparedInstance (PluginLoader& loader, const RenderSettings& settings,
+                                         juce::String& error)
+{
+    auto instance = loader.createInstance (settings.sampleRate, settings.blockSize, error);
+
+    if (instance == nullptr)
+        return nullptr;
+
+    if (!instance->setBusesLayout (settings.layout.toBusesLayout()))
+    {
+        error = "the plug-in does not accept the channel layout " + settings.layout.toString();
+        return nullptr;
+    }
+
+    if (settings.stateIn.has_value() && !PluginStateCodec::setState (*instance, *settings.stateIn))
+    {
+        error = "the plug-in's state cannot be set";
+        return nullptr;
+    }
+
+    if (!settings.parameters.applyTo (*instance, error))
+        return nullptr;
+
+    instance->setNonRealtime (true);
+    instance->prepareToPlay (settings.sampleRate, settings.blockSize);
+
+    // The pre-roll: the plug-in passes its first block through untouched.
+    processSilence (*instance, settings.blockSize, settings.blockSize);
+    return instance;
+}
+
+std::unique_ptr<juce::AudioPluginInstance>
+OfflineRenderer::createReadyInstance (PluginLoader& loader, const RenderSettings& settings,
+                                      juce::String& error)
+{
+    auto instance = createPreparedInstance (loader, settings, error);
+
+    if (instance == nullptr)
+        return nullptr;
+
+    // Applying the plug-in's own state again makes it rebuild its Freeze response, now for the
+    // prepared rate and block size; processing waits for that build.
+    PluginStateCodec::setState (*instance, PluginStateCodec::getState (*instance));
+    processSilence (*instance, (int) std::ceil (settlingSeconds * settings.sampleRate), settings.blockSize);
+
+    if (!FreezeReadiness::waitForPendingBuilds (loader, error))
+        return nullptr;
+
+    return instance;
+}
+
+juce::AudioBuffer<float> OfflineRenderer::fitChannels (const juce::AudioBuffer<float>& input, int numChannels)
+{
+    const auto length = input.getNumSamples();
+    juce::AudioBuffer<float> fitted (numChannels, length);
+
+    if (numChannels == 1 && input.getNumChannels() >= 2)
+    {
+        fitted.copyFrom (0, 0, input, 0, 0, length);
+        fitted.addFrom (0, 0, input, 1, 0, length);
+        fitted.applyGain (0.5f);
+        return fitted;
+    }
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        fitted.copyFrom (channel, 0, input, juce::jmin (channel, input.getNumChannels() - 1), 0, length);
+
+    return fitted;
+}
+
+std::optional<RenderResult> OfflineRenderer::render (PluginLoader& loader,
+                                                     const juce::AudioBuffer<float>& input,
+                                                     const RenderSettings& settings, juce::String& error)
+{
+    auto instance = createReadyInstance (loader, settings, error);
+
+    if (instance == nullptr)
+        return std::nullopt;
+
+    const auto fittedInput = fitChannels (input, settings.layout.inputs);
+    const auto length = input.getNumSamples();
+    const auto outputs = settings.layout.outputs;
+
+    RenderResult result;
+    result.audio.setSize (outputs, length);
+
+    juce::AudioBuffer<float> block (juce::jmax (settings.layout.inputs, outputs), settings.blockSize);
+    juce::MidiBuffer midi;
+    const auto startTime = juce::Time::getMillisecondCounterHiRes();
+
+    for (int position = 0; position < length; position += settings.blockSize)
+    {
+        const auto count = juce::jmin (settings.blockSize, length - position);
+        block.setSize (block.getNumChannels(), count, false, false, true);
+        block.clear();
+
+        for (int channel = 0; channel < settings.layout.inputs; ++channel)
+            block.copyFrom (channel, 0, fittedInput, channel, position, count);
+
+        instance->processBlock (block, midi);
+
+        for (int channel = 0; channel < outputs; ++channel)
+            result.audio.copyFrom (channel, position, block, channel, 0, count);
+
+        if (settings.progress != nullptr)
+            settings.progress ((double) (position + count) / length);
+    }
+
+    const auto elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0;
+    result.realTimeFactor = length / settings.sampleRate / juce::jmax (elapsedSeconds, 1.0e-6);
+
+    instance->releaseResources();
+    result.stateOut = PluginStateCodec::getState (*instance);
+    return result;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ParameterSettings.h"
+#include "PluginLoader.h"
+
+/** A channel configuration: inputs and outputs of the plug-in's one bus each way. */
+struct ChannelLayout
+{
+    int inputs = 2;  ///< 1 or 2
+    int outputs = 2; ///< 1 or 2
+
+    /** Parses "1-1", "1-2" or "2-2". */
+    static std::optional<ChannelLayout> parse (const juce::String& text);
+
+    /** The layout as JUCE's bus arrangement. */
+    juce::AudioProcessor::BusesLayout toBusesLayout() const;
+
+    /** "1-1", "1-2" or "2-2". */
+    juce::String toString() const;
+};
+
+/** What an offline render is asked to do. */
+struct RenderSettings
+{
+    double sampleRate = 44100.0;              ///< the rate the plug-in runs at
+    int blockSize = 512;                      ///< the block size announced and used
+    ChannelLayout layout;                     ///< the channel configuration
+    std::optional<juce::MemoryBlock> stateIn; ///< plug-in state bytes to load first
+    ParameterSettings parameters;             ///< then these parameter values
+    std::function<void (double)> progress;    ///< told the share done, 0..1, now and then
+};
+
+/** The result of an offline render. */
+struct RenderResult
+{
+    juce::AudioBuffer<float> audio; ///< the plug-in's output, one channel per output
+    juce::MemoryBlock stateOut;     ///< the plug-in's state bytes after the render
+    double realTimeFactor = 0.0;    ///< seconds rendered per second of processing
+};
+
+/** Renders audio through a hosted plug-in as a careful workstation's offline bounce does: the
+    instance is set up, prepared and pre-rolled with one block of silence (the plug-in passes its
+    first block through untouched); its state is applied once more so that it builds its Freeze
+    response for the prepared rate and block size; 20 ms of silence let parameter ramps settle, and
+    processing starts once the Freeze build has finished. The same settings and input give the same
+    output on any machine, under any load and through every format. */
+class OfflineRenderer
+{
+public:
+    /** Renders the input (resized to the layout's inputs) through a new instance; nullopt with the
+        reason in error when the plug-in cannot be set up. */
+    static std::optional<RenderResult> render (PluginLoader& loader, const juce::AudioBuffer<float>& input,
+                                               const RenderSettings& settings, juce::String& error);
+
+    /** A new instance with the layout, state and parameters of the settings, prepared and
+        pre-rolled; nullptr with the reason in error. */
+    static std::unique_ptr<juce::AudioPluginInstance>
+    createPreparedInstance (PluginLoader& loader, const RenderSettings& settings, juce::String& error);
+
+    /** Like createPreparedInstance, then settled and with the plug-in's Freeze response built for the
+        prepared rate and block size. */
+    static std::unique_ptr<juce::AudioPluginInstance>
+    createReadyInstance (PluginLoader& loader, const RenderSettings& settings, juce::String& error);
+
+    /** The input's channels fitted to the given number: mono is duplicated, stereo is averaged to mono. */
+    static juce::AudioBuffer<float> fitChannels (const juce::AudioBuffer<float>& input, int numChannels);
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Parameter values that a command applies to a hosted plug-in: those of a preset file, then those
+    given one by one as NAME=VALUE (later ones win). Names are the parameters' names as the host
+    sees them, compared without spaces and without regard to case. */
+class ParameterSettings
+{
+public:
+    /** Adds one "NAME=VALUE" assignment; false with the reason in error when VALUE is not a number
+        in 0..1. */
+    bool addAssignment (const juce::String& assignment, juce::String& error);
+
+    /** Sets the preset file to apply (the plug-in's settings element, as its editor saves it). False
+        with the reason in error when the file cannot be read as XML. */
+    bool setPresetFile (const juce::File& presetFile, juce::String& error);
+
+    /** Gives the instance the values, through its state; false with the reason in error when a name
+        is not one of its parameters or the state cannot be read or set. */
+    bool applyTo (juce::AudioPluginInstance& instance, juce::String& error) const;
+
+    /** The instance's parameter whose name matches, or nullptr. */
+    static juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance,
+                                                         const juce::String& name);
+
+private:
+    std::unique_ptr<juce::XmlElement> withPreset (const juce::XmlElement& currentState) const;
+
+    struct Assignment
+    {
+        juce::String name;
+        float value;
+    };
+
+    std::shared_ptr<const juce::XmlElement> preset;
+    juce::String presetName;
+    std::vector<Assignment> assignments;
+};
