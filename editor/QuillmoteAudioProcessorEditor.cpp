@@ -258,7 +258,8 @@ void QuillmoteAudioProcessorEditor::setupHeader()
     presetBox.setLookAndFeel (&menuLookAndFeel);
     presetBox.setTextWhenNothingSelected ("No preset loaded...");
     presetBox.setJustificationType (juce::Justification::centred);
-    presetBox.setText (getProcessorPresetName(), juce::dontSendNotification);
+    lastProcessorPresetName = getProcessorPresetName();
+    presetBox.setText (lastProcessorPresetName, juce::dontSendNotification);
 
     setupHeaderButton (logoButton, { 9, 3, 140, 42 }, logoImage, 0.8f, logoImage);
     setupHeaderButton (prevPresetButton, { 236, 13, 22, 39 }, prevImage, 1.0f, prevDownImage);
@@ -625,8 +626,15 @@ void QuillmoteAudioProcessorEditor::updateFromProcessor()
     const float combination = ownerProcessor->effectCombinationParam->getValue();
     const auto name = getProcessorPresetName();
 
-    if (presetBox.getText() != name)
-        presetBox.setText (name, juce::dontSendNotification);
+    // Only a name that changed in the processor goes into the box: a selection the user has just
+    // made, whose load is still on its way, must not be undone by an unrelated change message.
+    if (name != lastProcessorPresetName)
+    {
+        lastProcessorPresetName = name;
+
+        if (presetBox.getText() != name)
+            presetBox.setText (name, juce::dontSendNotification);
+    }
 
     if (combination != cachedEffectCombination)
     {

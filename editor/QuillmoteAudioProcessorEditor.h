@@ -166,6 +166,7 @@ private:
     QuillmoteAudioProcessor* ownerProcessor = nullptr;
     juce::Random random;
     DesktopDialogs* dialogs = &DesktopDialogs::getSystemDialogs();
+    juce::String lastProcessorPresetName; // the processor's preset name at the last change message
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmoteAudioProcessorEditor)
 };

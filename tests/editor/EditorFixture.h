@@ -105,7 +105,7 @@ protected:
         home = std::make_unique<TemporaryHome>();
         prepareHome();
         processor = std::make_unique<QuillmoteAudioProcessor>();
-        drainMessages();
+        waitForImpulseBuild();
     }
 
     void TearDown() override
@@ -114,6 +114,25 @@ protected:
         processor.reset();
         drainMessages();
         home.reset();
+    }
+
+    /** Runs the message loop until the processor's impulse build is done and its change message
+        delivered, so that no stray change message puts the processor's preset name back into the
+        box in the middle of a test. */
+    void waitForImpulseBuild()
+    {
+        while (processor->isTimerRunning())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        drainMessages();
+    }
+
+    /** Puts a name into the processor and lets a change message bring it into the preset box. */
+    void showInPresetBox (const juce::String& name)
+    {
+        setProcessorPresetName (name);
+        processor->sendChangeMessage();
+        drainMessages();
     }
 
     /** Called before the processor is built: lets a test put files into the temporary home. */

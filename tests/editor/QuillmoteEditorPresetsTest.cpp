@@ -150,6 +150,17 @@ TEST_F (EditorPresetsTest, NextAndPreviousWrapAroundAndLoadOncePerChange)
     }
 }
 
+TEST_F (EditorPresetsTest, AChangeMessageAlreadyOnItsWayDoesNotUndoASelection)
+{
+    openEditor();
+    processor->sendChangeMessage(); // as host automation keeps doing
+    editor->buttonClicked (&access->nextPresetButton());
+    drainMessages();
+
+    EXPECT_EQ (access->presetBox().getSelectedItemIndex(), 0);
+    EXPECT_EQ (processorPresetName(), listedNames()[0]);
+}
+
 TEST_F (EditorPresetsTest, PreviousRightAfterOpeningEmptiesTheBoxAndTheName)
 {
     openEditor();
@@ -237,7 +248,7 @@ TEST_F (EditorPresetsTest, AFailedSaveShowsTheProblemClosesTheDialogAndKeepsTheL
 TEST_F (EditorPresetsTest, DeleteAsksThenMovesTheFileToTheTrashAndLoadsTheFirstPreset)
 {
     openEditor();
-    access->presetBox().setText ("Beta", juce::dontSendNotification);
+    showInPresetBox ("Beta");
     dialogs.answer = false;
     click (access->deletePresetButton());
 
@@ -298,7 +309,7 @@ protected:
 TEST_F (EditorSinglePresetTest, DeletingTheOnlyPresetLeavesAnEmptyBoxAndName)
 {
     openEditor();
-    access->presetBox().setText ("Solo", juce::dontSendNotification);
+    showInPresetBox ("Solo");
     click (access->deletePresetButton());
 
     EXPECT_EQ (access->presetBox().getNumItems(), 0);
