@@ -106,11 +106,11 @@ TEST_F (FreezeRebuildDebounceTest, SchedulesCloserThanThreeTicksGiveOneRebuildAt
 
 TEST_F (FreezeRebuildDebounceTest, AScheduleDuringARebuildGetsARebuildOfItsOwnAfterIt)
 {
-    // A long first rebuild: the whole recording, resampled to 96 kHz.
+    // A first rebuild long enough for the host thread to land in it: 5.3 s of the recording at 96 kHz.
     FreezeStage::prepare (processor, 96000.0, blockSize);
     ASSERT_TRUE (FreezeStage::waitForRebuild (processor, 0));
     const auto rebuildsBefore = processor.getImpulseRebuildCount();
-    processor.freezeSizeParam->setValue (1.0f);
+    processor.freezeSizeParam->setValue (0.8f);
 
     // A host thread changes "Freeze Fade Out" as soon as the rebuild for "Freeze Size" has begun.
     std::atomic<bool> hostScheduled{ false }, abandon{ false };
