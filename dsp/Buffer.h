@@ -10,6 +10,10 @@ namespace TessaroDSP
 {
 /** A heap array of samples whose address is a multiple of 16 bytes, zero-filled on every resize.
 
+    The array starts on a cache line and owns whole cache lines: no two Buffers share a line, so the
+    worker threads of two convolvers never write into each other's lines, and spectra are aligned for
+    the widest vector loads.
+
     The owner may exchange the data and size of two Buffers directly (each keeps its own inUse);
     the two-stage convolver swaps its double buffers that way. A Buffer is never copied.
 */
@@ -17,8 +21,8 @@ template <typename SampleType>
 class Buffer
 {
 public:
-    /** Alignment of data in bytes: enough for aligned four-float SIMD access. */
-    static constexpr std::size_t alignment = 16;
+    /** Alignment of data in bytes: a cache line, a multiple of the 16 that four-float SIMD needs. */
+    static constexpr std::size_t alignment = 64;
 
     /** Creates an empty buffer that owns nothing. */
     Buffer() { resize (0); }
@@ -43,7 +47,7 @@ public:
             {
                 void* memory = nullptr;
 
-                if (posix_memalign (&memory, alignment, n * sizeof (SampleType)) != 0)
+                if (posix_memalign (&memory, alignment, roundUpToAlignment (n * sizeof (SampleType))) != 0)
                     throw std::bad_alloc();
 
                 data = static_cast<SampleType*> (memory);
@@ -63,6 +67,12 @@ public:
 
     /** A marker for the owner; the Buffer itself only clears it at construction. */
     bool inUse = false;
+
+private:
+    static constexpr std::size_t roundUpToAlignment (std::size_t bytes)
+    {
+        return (bytes + alignment - 1) / alignment * alignment;
+    }
 };
 
 } // namespace TessaroDSP

@@ -20,8 +20,11 @@ namespace TessaroDSP
     waitForBackgroundProcessing, reset and init to the control thread, which resets and initialises
     only after marking the object not ready, letting every process call under way end and waiting
     for the background job.
+
+    The object and its worker's stage start on cache lines of their own, so that the worker never
+    shares a line with what the audio thread writes, here or in another channel's convolver.
 */
-class DoubleConvolver
+class alignas (Buffer<float>::alignment) DoubleConvolver
 {
 public:
     /** Creates three empty stages; the object is not ready. */
@@ -83,7 +86,7 @@ protected:
     SingleConvolver tailConvolver0;
 
     /** The rest of the tail: samples [2T, L). Only the background job uses it. */
-    SingleConvolver tailConvolver;
+    alignas (Buffer<float>::alignment) SingleConvolver tailConvolver;
 
     /** The first tail stage's output for the current tail block, filled H samples at a time. */
     Buffer<float> tailOutput0;

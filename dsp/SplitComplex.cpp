@@ -31,22 +31,22 @@ void multiplyAccumulateSse (float* rRe, float* rIm, const float* aRe, const floa
     }
 }
 
-/** Eight-wide AVX2/FMA multiply-accumulate of bins [0, end); end is a multiple of 8. Buffers are
-    only 16-byte aligned, so the loads are unaligned ones. */
+/** Eight-wide AVX2/FMA multiply-accumulate of bins [0, end); end is a multiple of 8 and every array
+    starts on a 32-byte boundary (Buffers start on cache lines). */
 __attribute__ ((target ("avx2,fma"))) void multiplyAccumulateAvx2 (float* rRe, float* rIm, const float* aRe,
                                                                    const float* aIm, const float* bRe,
                                                                    const float* bIm, int end)
 {
     for (int k = 0; k < end; k += 8)
     {
-        const __m256 ar = _mm256_loadu_ps (aRe + k);
-        const __m256 ai = _mm256_loadu_ps (aIm + k);
-        const __m256 br = _mm256_loadu_ps (bRe + k);
-        const __m256 bi = _mm256_loadu_ps (bIm + k);
-        const __m256 re = _mm256_fnmadd_ps (ai, bi, _mm256_fmadd_ps (ar, br, _mm256_loadu_ps (rRe + k)));
-        const __m256 im = _mm256_fmadd_ps (ai, br, _mm256_fmadd_ps (ar, bi, _mm256_loadu_ps (rIm + k)));
-        _mm256_storeu_ps (rRe + k, re);
-        _mm256_storeu_ps (rIm + k, im);
+        const __m256 ar = _mm256_load_ps (aRe + k);
+        const __m256 ai = _mm256_load_ps (aIm + k);
+        const __m256 br = _mm256_load_ps (bRe + k);
+        const __m256 bi = _mm256_load_ps (bIm + k);
+        const __m256 re = _mm256_fnmadd_ps (ai, bi, _mm256_fmadd_ps (ar, br, _mm256_load_ps (rRe + k)));
+        const __m256 im = _mm256_fmadd_ps (ai, br, _mm256_fmadd_ps (ar, bi, _mm256_load_ps (rIm + k)));
+        _mm256_store_ps (rRe + k, re);
+        _mm256_store_ps (rIm + k, im);
     }
 }
 

@@ -21,8 +21,8 @@ struct SplitComplex
 };
 
 /** Adds the bin-by-bin complex product a x b to result, for the first result.size bins.
-    Every buffer must start on a 16-byte boundary (as Buffer guarantees); a and b hold at least
-    result.size bins. */
+    Every buffer must start on a cache line, as Buffer guarantees (the SSE path needs 16 bytes, the AVX2 path
+   32); a and b hold at least result.size bins. */
 void complexMultiplyAccumulate (SplitComplex& result, const SplitComplex& a, const SplitComplex& b);
 
 /** out[i] = x[i] + y[i] for i in [0, n); no alignment required, n < 1 does nothing. */
