@@ -69,15 +69,19 @@ void DoubleConvolver::process (const float* in, float* out, int numSamples)
     if (!ready.load (std::memory_order_acquire))
         return;
 
-    headConvolver.process (in, out, numSamples);
-
     if (!tailInput.inUse || numSamples < 1)
+    {
+        headConvolver.process (in, out, numSamples);
         return;
+    }
 
+    // The head runs chunk by chunk with the tail, so that the first tail stage can take the
+    // spectrum of each completed head block instead of transforming the same samples again.
     for (int done = 0; done < numSamples;)
     {
         const int n = std::min (numSamples - done, headBlockSize - tailInputFill % headBlockSize);
 
+        headConvolver.process (in + done, out + done, n);
         addPrecalculatedTail (out + done, n);
         precalculatedPosition += n;
 
@@ -113,8 +117,10 @@ void DoubleConvolver::addPrecalculatedTail (float* out, int numSamples)
 
 void DoubleConvolver::processFirstTail()
 {
+    // The block's last H samples are the head's block that has just completed (both count blocks
+    // of H from init), so the head's spectrum of it is the one this stage would compute.
     const int start = tailInputFill - headBlockSize;
-    tailConvolver0.process (tailInput.data + start, tailOutput0.data + start, headBlockSize);
+    tailConvolver0.processTransformedBlock (headConvolver.getLatestBlockSpectrum(), tailOutput0.data + start);
 
     if (tailInputFill == tailBlockSize)
         swapContents (tailOutput0, tailPrecalculated0);

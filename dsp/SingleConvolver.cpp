@@ -107,6 +107,24 @@ void SingleConvolver::process (const float* input, float* output, int numSamples
     }
 }
 
+void SingleConvolver::processTransformedBlock (const SplitComplex& blockSpectrum, float* output)
+{
+    if (segmentCount == 0 || !ready)
+        return;
+
+    copySpectrum (*segments.getUnchecked (currentSegment), blockSpectrum);
+    formPreMultiplied();
+    convolveCurrentBlock();
+    sum (output, fftBuffer.data, overlap.data, blockSize);
+    finishBlock();
+}
+
+const SplitComplex& SingleConvolver::getLatestBlockSpectrum() const
+{
+    // finishBlock has moved currentSegment one block on; the completed block lies one step back.
+    return *segments.getUnchecked (currentSegment + 1 < segmentCount ? currentSegment + 1 : 0);
+}
+
 void SingleConvolver::transformInputBlock()
 {
     // The samples of the block still to come count as zeros.

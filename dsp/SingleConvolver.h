@@ -34,6 +34,14 @@ public:
         may be the same array. Does nothing while the object is not ready. Allocates nothing. */
     void process (const float* input, float* output, int numSamples);
 
+    /** Convolves one whole block at a block boundary whose spectrum (the block followed by B zeros,
+        as transformInputBlock forms it) another convolver has already computed, writing its B
+        output samples: process without the forward transform. Does nothing while not ready. */
+    void processTransformedBlock (const SplitComplex& blockSpectrum, float* output);
+
+    /** The spectrum of the latest complete input block; valid at a block boundary. */
+    const SplitComplex& getLatestBlockSpectrum() const;
+
     /** Frees everything and returns to the constructed, not-ready state. */
     void reset();
 

@@ -95,6 +95,24 @@ TEST (DoubleConvolverTest, EqualsDirectConvolutionForEveryStageLayoutAndCallPatt
     }
 }
 
+TEST (DoubleConvolverTest, EqualsDirectConvolutionWhenTheHeadBlockIsTheTailBlock)
+{
+    // H = T: the head holds one partition, and the first tail stage takes the spectrum of each head
+    // block just as it completes.
+    const auto input = noise (3000, 22);
+    const auto ir = decayingNoise (1100, 23);
+    const auto expected = directConvolution (input, ir);
+
+    for (int callLength : { 1, 3, tailSize, 2 * tailSize + 5, 0 })
+    {
+        InspectableConvolver convolver;
+        convolver.init (tailSize, tailSize, ir.data(), (int) ir.size());
+        const auto output = processInCalls (convolver, input, callLengths ((int) input.size(), callLength));
+
+        EXPECT_LT (maxError (output, expected), tolerance) << "calls of " << callLength;
+    }
+}
+
 TEST (DoubleConvolverTest, BuildsOnlyTheStagesTheImpulseResponseNeeds)
 {
     for (const auto& stages : stageCases)
