@@ -45,7 +45,7 @@ private:
 };
 
 /** How often every figure is measured; the table shows the median. */
-constexpr int repeats = 3;
+constexpr int repeats = 5;
 
 /** The median of a few values (the upper one of the middle two for an even count). */
 inline double median (std::vector<double> values)

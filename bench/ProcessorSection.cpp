@@ -10,8 +10,11 @@
 #include <juce_events/juce_events.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <sys/mman.h>
 #include <vector>
 
 namespace
@@ -167,6 +170,28 @@ void printSilenceAfterLoudInput (Targets& targets)
     targets.add ("Silence after loud input / noise, all threads", silence.allThreads / noise.allThreads, 1.2);
 }
 
+/** Milliseconds to map and first touch `bytes` of fresh memory: the page faults that a rebuild
+    pays when the allocator has to take the spectra's memory from the system again. */
+double freshMemoryMs (std::size_t bytes)
+{
+    const auto start = std::chrono::steady_clock::now();
+    void* memory = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+
+    if (memory == MAP_FAILED)
+        return 0.0;
+
+    std::memset (memory, 0, bytes);
+    munmap (memory, bytes);
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+
+/** Bytes of spectra that both channels' convolvers hold for a response of `frames` frames: input
+    and impulse spectra of (frames / 1024) partitions of 1025 complex bins. */
+std::size_t spectraBytes (double frames)
+{
+    return (std::size_t) (2.0 * 2.0 * std::ceil (frames / 1024.0) * 1025.0 * 2.0 * sizeof (float));
+}
+
 void printRebuilds (Targets& targets)
 {
     std::printf ("\n6. Freeze impulse rebuild on the message thread (median of %d), ms\n", repeats);
@@ -196,6 +221,17 @@ void printRebuilds (Targets& targets)
                              "ms");
         }
     }
+
+    const auto bytes = spectraBytes (25.0 * 96000.0);
+    std::vector<double> touch;
+
+    for (int i = 0; i < repeats; ++i)
+        touch.push_back (freshMemoryMs (bytes));
+
+    std::printf (
+        "   machine: mapping and first touch of %.0f MB of fresh memory (the spectra of both channels "
+        "for 25 s at 96 kHz): %.2f ms\n",
+        (double) bytes / 1.0e6, median (touch));
 }
 } // namespace
 
