@@ -88,7 +88,7 @@ TEST_F (HostCommandLineTest, RejectsBadArgumentsWithAClearMessage)
 
 TEST_F (HostCommandLineTest, RendersTheSameFileTwiceAndSummarises)
 {
-    const juce::StringArray arguments{ "render",    QUILLMOTE_LV2_PATH,
+    const juce::StringArray arguments{ "render",    QUILLMOTE_VST3_PATH,
                                        "--seconds", "1.5",
                                        "--block",   "300",
                                        "--set",     "FeedbackAmount=0.5",

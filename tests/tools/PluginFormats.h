@@ -19,6 +19,12 @@ inline const PluginFormat pluginFormats[] = {
     { "VST", QUILLMOTE_VST_PATH },
 };
 
+/** Shows a format by its name in test output. */
+inline void PrintTo (const PluginFormat& format, std::ostream* stream)
+{
+    *stream << format.name;
+}
+
 inline std::string formatTestName (const testing::TestParamInfo<PluginFormat>& info)
 {
     return info.param.name;
