@@ -30,7 +30,8 @@ const Event phrase[] = {
     { 5.00, Voice::pluck, 220.00, 0.55f }, { 5.50, Voice::snare, 0.0, 0.5f },
 };
 
-constexpr float pluckLevel = 0.35f, kickLevel = 0.5f, snareLevel = 0.25f, hatLevel = 0.12f;
+// Levels that leave room for the plug-in's wet and dry paths adding up (the phrase peaks near -10 dBFS).
+constexpr float pluckLevel = 0.18f, kickLevel = 0.25f, snareLevel = 0.13f, hatLevel = 0.06f;
 
 /** Karplus-Strong: a delay line of one period filled with noise, fed back through a two-point average. */
 std::vector<float> renderPluck (double sampleRate, double frequency, juce::Random& random)
