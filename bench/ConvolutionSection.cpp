@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -141,67 +142,80 @@ public:
         : blockSize (blockSizeToUse)
     {
         const auto length = (uint32_t) ir.size();
-        convolver.set_options (Convproc::OPT_VECTOR_MODE);
-        convolver.configure (1, 1, length, (uint32_t) blockSize, (uint32_t) minPartition,
-                             (uint32_t) maxPartition, 0.0f);
-        convolver.impdata_create (0, 0, 1, const_cast<float*> (ir.data()), 0, (int32_t) length);
-        convolver.start_process (0, SCHED_OTHER);
+        convolver->set_options (Convproc::OPT_VECTOR_MODE);
+        convolver->configure (1, 1, length, (uint32_t) blockSize, (uint32_t) minPartition,
+                              (uint32_t) maxPartition, 0.0f);
+        convolver->impdata_create (0, 0, 1, const_cast<float*> (ir.data()), 0, (int32_t) length);
+        convolver->start_process (0, SCHED_OTHER);
     }
 
+    /** Stops the convolver. Its level threads still post their level's semaphore after reporting
+        idle, so freeing it at once could free that semaphore under them: a stopped convolver is
+        freed only when the next one stops, long after its threads have left. */
     ~ZitaEngine() override
     {
-        convolver.stop_process();
+        convolver->stop_process();
 
-        while (!convolver.check_stop())
+        while (!convolver->check_stop())
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
-        convolver.cleanup();
+        static std::unique_ptr<Convproc> stopped;
+        stopped = std::move (convolver);
     }
 
     void process (const float* in, float* out) override
     {
-        std::copy (in, in + blockSize, convolver.inpdata (0));
-        convolver.process (true);
-        std::copy (convolver.outdata (0), convolver.outdata (0) + blockSize, out);
+        std::copy (in, in + blockSize, convolver->inpdata (0));
+        convolver->process (true);
+        std::copy (convolver->outdata (0), convolver->outdata (0) + blockSize, out);
     }
 
 private:
     int blockSize;
-    Convproc convolver;
+    std::unique_ptr<Convproc> convolver = std::make_unique<Convproc>();
 };
 
-/** One engine configuration's median load and the worst check error of its runs. */
-struct EngineFigure
+/** Runs one engine configuration: a fresh engine over the whole input, timing only the
+    processing; remembers the worst check error of its runs. */
+class EngineRun
 {
-    Load load;
+public:
+    EngineRun (std::function<std::unique_ptr<Engine>()> makeEngineToUse, const std::vector<float>& inputToUse,
+               const std::vector<double>& referenceToUse, int blockSizeToUse, double sampleRateToUse)
+        : makeEngine (std::move (makeEngineToUse))
+        , input (inputToUse)
+        , reference (referenceToUse)
+        , blockSize (blockSizeToUse)
+        , sampleRate (sampleRateToUse)
+        , output (input.size())
+    {
+    }
+
+    Load operator()()
+    {
+        const auto engine = makeEngine();
+        const LoadMeter meter;
+
+        for (std::size_t done = 0; done < input.size(); done += (std::size_t) blockSize)
+            engine->process (input.data() + done, output.data() + done);
+
+        engine->finish();
+        const Load load = meter.perAudioSecond ((double) input.size() / sampleRate);
+        error = std::max (error, relativeError (output, reference));
+        return load;
+    }
+
+    /** The largest error against the direct convolution over all runs so far. */
     double error = 0.0;
+
+private:
+    std::function<std::unique_ptr<Engine>()> makeEngine;
+    const std::vector<float>& input;
+    const std::vector<double>& reference;
+    int blockSize;
+    double sampleRate;
+    std::vector<float> output;
 };
-
-/** Runs fresh engines over the input `repeats` times, timing only the processing. */
-template <typename MakeEngine>
-EngineFigure measureEngine (MakeEngine&& makeEngine, const std::vector<float>& input,
-                            const std::vector<double>& reference, int blockSize, double sampleRate)
-{
-    EngineFigure figure;
-    std::vector<float> output (input.size());
-
-    figure.load = medianLoad (
-        [&] (int)
-        {
-            std::unique_ptr<Engine> engine = makeEngine();
-            const LoadMeter meter;
-
-            for (std::size_t done = 0; done < input.size(); done += (std::size_t) blockSize)
-                engine->process (input.data() + done, output.data() + done);
-
-            engine->finish();
-            const Load load = meter.perAudioSecond ((double) input.size() / sampleRate);
-            figure.error = std::max (figure.error, relativeError (output, reference));
-            return load;
-        });
-
-    return figure;
-}
 
 /** The number of tail-block partitions of the rest-of-tail stage for an impulse response. */
 int tailPartitions (int irLength)
@@ -211,41 +225,51 @@ int tailPartitions (int irLength)
 
 /** The floor: per tail block, one complexMultiplyAccumulate over every partition of a delay line
     of the tail stage's size (input spectra times impulse spectra, 1025 bins each). */
-Load measureFloor (int partitions, int tailBlocks, double sampleRate)
+class FloorRun
 {
-    std::vector<std::unique_ptr<TessaroDSP::SplitComplex>> inputSpectra, impulseSpectra;
-    const auto values = noise ((std::size_t) tailBins, 4);
+public:
+    FloorRun (int partitionsToUse, int tailBlocksToUse, double sampleRateToUse)
+        : partitions (partitionsToUse)
+        , tailBlocks (tailBlocksToUse)
+        , sampleRate (sampleRateToUse)
+    {
+        const auto values = noise ((std::size_t) tailBins, 4);
 
-    for (int p = 0; p < partitions; ++p)
-        for (auto* spectra : { &inputSpectra, &impulseSpectra })
+        for (int p = 0; p < partitions; ++p)
+            for (auto* spectra : { &inputSpectra, &impulseSpectra })
+            {
+                auto spectrum = std::make_unique<TessaroDSP::SplitComplex> (tailBins);
+                std::copy (values.begin(), values.end(), spectrum->re.data);
+                std::copy (values.rbegin(), values.rend(), spectrum->im.data);
+                spectra->push_back (std::move (spectrum));
+            }
+    }
+
+    Load operator()()
+    {
+        const LoadMeter meter;
+
+        for (int block = 0; block < tailBlocks; ++block)
         {
-            auto spectrum = std::make_unique<TessaroDSP::SplitComplex> (tailBins);
-            std::copy (values.begin(), values.end(), spectrum->re.data);
-            std::copy (values.rbegin(), values.rend(), spectrum->im.data);
-            spectra->push_back (std::move (spectrum));
+            result.re.resize (tailBins);
+            result.im.resize (tailBins);
+
+            for (int p = 0; p < partitions; ++p)
+                TessaroDSP::complexMultiplyAccumulate (
+                    result, *impulseSpectra[(std::size_t) p],
+                    *inputSpectra[(std::size_t) ((block + p) % partitions)]);
         }
 
-    TessaroDSP::SplitComplex result (tailBins);
+        return meter.perAudioSecond (tailBlocks * tailBlockSize / sampleRate);
+    }
 
-    return medianLoad (
-        [&] (int)
-        {
-            const LoadMeter meter;
-
-            for (int block = 0; block < tailBlocks; ++block)
-            {
-                result.re.resize (tailBins);
-                result.im.resize (tailBins);
-
-                for (int p = 0; p < partitions; ++p)
-                    TessaroDSP::complexMultiplyAccumulate (
-                        result, *impulseSpectra[(std::size_t) p],
-                        *inputSpectra[(std::size_t) ((block + p) % partitions)]);
-            }
-
-            return meter.perAudioSecond (tailBlocks * tailBlockSize / sampleRate);
-        });
-}
+private:
+    int partitions;
+    int tailBlocks;
+    double sampleRate;
+    std::vector<std::unique_ptr<TessaroDSP::SplitComplex>> inputSpectra, impulseSpectra;
+    TessaroDSP::SplitComplex result{ tailBins };
+};
 
 const char* checkText (double error)
 {
@@ -257,11 +281,11 @@ double ms (double cpuSecondsPerAudioSecond)
 {
     return 1000.0 * cpuSecondsPerAudioSecond;
 }
-} // namespace
 
-void runConvolutionSection (Targets& targets)
+void printLegend()
 {
-    std::printf ("\n1-3. Convolution, mono, CPU ms per second of audio (median of %d runs of %.0f s)\n",
+    std::printf ("\n1-3. Convolution, mono, CPU ms per second of audio (median of %d runs of %.0f s, all "
+                 "configurations of one response run in turn)\n",
                  repeats, audioSecondsPerRun);
     std::printf ("     Quillmote: Convolver, head block = host block, tail block %d on its worker thread\n",
                  tailBlockSize);
@@ -278,61 +302,93 @@ void runConvolutionSection (Targets& targets)
         "vs direct convolution\n\n");
     std::printf ("%-7s %5s %5s | %9s %9s %5s | %9s %9s %5s | %8s %8s\n", "IR", "kHz", "block", "Qm all",
                  "Qm audio", "check", "zNU all", "zNU call", "check", "all/zNU", "aud/zNU");
+}
+
+/** Measures and prints one impulse response's rows and records its targets. */
+void runImpulseCase (const ImpulseCase& impulseCase, Targets& targets)
+{
+    const double rate = impulseCase.sampleRate;
+    const auto ir = decayingNoise ((std::size_t) std::lround (impulseCase.seconds * rate));
+    const auto inputLength = (std::size_t) (audioSecondsPerRun * rate) / tailBlockSize * tailBlockSize;
+    const auto input = noise (inputLength, 2);
+    const auto reference = directConvolutionWindow (input, ir);
+    const std::string label =
+        std::string (impulseCase.name) + " at " + std::to_string ((int) (rate / 1000)) + " kHz";
+    const int partitions = tailPartitions ((int) ir.size());
+
+    std::vector<EngineRun> ours, zita;
+
+    for (const int block : hostBlocks)
+    {
+        ours.emplace_back ([&ir, block] { return std::make_unique<QuillmoteEngine> (ir, block); }, input,
+                           reference, block, rate);
+        zita.emplace_back ([&ir, block]
+                           { return std::make_unique<ZitaEngine> (ir, block, block, zitaMaxPartition); },
+                           input, reference, block, rate);
+    }
+
+    EngineRun uniform (
+        [&ir] { return std::make_unique<ZitaEngine> (ir, tailBlockSize, tailBlockSize, tailBlockSize); },
+        input, reference, tailBlockSize, rate);
+    FloorRun floor (partitions, (int) (inputLength / tailBlockSize), rate);
+
+    std::vector<std::function<Load()>> measures;
+
+    for (std::size_t i = 0; i < ours.size(); ++i)
+    {
+        measures.push_back ([&ours, i] { return ours[i](); });
+        measures.push_back ([&zita, i] { return zita[i](); });
+    }
+
+    measures.push_back ([&uniform] { return uniform(); });
+    measures.push_back ([&floor] { return floor(); });
+
+    const auto loads = interleavedMedianLoads (measures);
+    const Load uniformLoad = loads[loads.size() - 2], floorLoad = loads.back();
+    Load oursAt256;
+
+    for (std::size_t i = 0; i < ours.size(); ++i)
+    {
+        const Load& our = loads[2 * i];
+        const Load& their = loads[2 * i + 1];
+        const int block = hostBlocks[i];
+
+        std::printf ("%-7s %5.1f %5d | %9.2f %9.2f %5s | %9.2f %9.2f %5s | %8.2f %8.2f\n", impulseCase.name,
+                     rate / 1000.0, block, ms (our.allThreads), ms (our.callingThread),
+                     checkText (ours[i].error), ms (their.allThreads), ms (their.callingThread),
+                     checkText (zita[i].error), our.allThreads / their.allThreads,
+                     our.callingThread / their.callingThread);
+
+        if (block == 256)
+            oursAt256 = our;
+
+        if (impulseCase.seconds == 25.0 && rate == 48000.0 && block <= 256)
+            targets.add ("Audio thread, " + label + ", block " + std::to_string (block) +
+                             ": Quillmote / zita non-uniform calling thread",
+                         our.callingThread / their.callingThread, 0.5);
+    }
+
+    std::printf (
+        "%-7s %5.1f   all | zita U %.2f (call %.2f) %s | floor %.2f (%d partitions) | Qm@256/zU %.2f | "
+        "Qm@256/floor %.2f\n",
+        impulseCase.name, rate / 1000.0, ms (uniformLoad.allThreads), ms (uniformLoad.callingThread),
+        checkText (uniform.error), ms (floorLoad.allThreads), partitions,
+        oursAt256.allThreads / uniformLoad.allThreads, oursAt256.allThreads / floorLoad.allThreads);
+
+    if (impulseCase.seconds == 25.0)
+    {
+        targets.add ("All threads, " + label + ", block 256: Quillmote / zita uniform 1024",
+                     oursAt256.allThreads / uniformLoad.allThreads, 1.0);
+        targets.add ("All threads, " + label + ", block 256: Quillmote / design floor",
+                     oursAt256.allThreads / floorLoad.allThreads, 1.15);
+    }
+}
+} // namespace
+
+void runConvolutionSection (Targets& targets)
+{
+    printLegend();
 
     for (const auto& impulseCase : impulseCases)
-    {
-        const double rate = impulseCase.sampleRate;
-        const auto ir = decayingNoise ((std::size_t) std::lround (impulseCase.seconds * rate));
-        const auto inputLength = (std::size_t) (audioSecondsPerRun * rate) / tailBlockSize * tailBlockSize;
-        const auto input = noise (inputLength, 2);
-        const auto reference = directConvolutionWindow (input, ir);
-        const std::string label =
-            std::string (impulseCase.name) + " at " + std::to_string ((int) (rate / 1000)) + " kHz";
-        Load oursAt256;
-
-        for (const int block : hostBlocks)
-        {
-            const auto ours = measureEngine ([&] { return std::make_unique<QuillmoteEngine> (ir, block); },
-                                             input, reference, block, rate);
-            const auto zita = measureEngine (
-                [&] { return std::make_unique<ZitaEngine> (ir, block, block, zitaMaxPartition); }, input,
-                reference, block, rate);
-
-            std::printf ("%-7s %5.1f %5d | %9.2f %9.2f %5s | %9.2f %9.2f %5s | %8.2f %8.2f\n",
-                         impulseCase.name, rate / 1000.0, block, ms (ours.load.allThreads),
-                         ms (ours.load.callingThread), checkText (ours.error), ms (zita.load.allThreads),
-                         ms (zita.load.callingThread), checkText (zita.error),
-                         ours.load.allThreads / zita.load.allThreads,
-                         ours.load.callingThread / zita.load.callingThread);
-
-            if (block == 256)
-                oursAt256 = ours.load;
-
-            if (impulseCase.seconds == 25.0 && rate == 48000.0 && block <= 256)
-                targets.add ("Audio thread, " + label + ", block " + std::to_string (block) +
-                                 ": Quillmote / zita non-uniform calling thread",
-                             ours.load.callingThread / zita.load.callingThread, 0.5);
-        }
-
-        const auto uniform = measureEngine (
-            [&] { return std::make_unique<ZitaEngine> (ir, tailBlockSize, tailBlockSize, tailBlockSize); },
-            input, reference, tailBlockSize, rate);
-        const int partitions = tailPartitions ((int) ir.size());
-        const auto floor = measureFloor (partitions, (int) (inputLength / tailBlockSize), rate);
-
-        std::printf (
-            "%-7s %5.1f   all | zita U %.2f (call %.2f) %s | floor %.2f (%d partitions) | Qm@256/zU %.2f | "
-            "Qm@256/floor %.2f\n",
-            impulseCase.name, rate / 1000.0, ms (uniform.load.allThreads), ms (uniform.load.callingThread),
-            checkText (uniform.error), ms (floor.allThreads), partitions,
-            oursAt256.allThreads / uniform.load.allThreads, oursAt256.allThreads / floor.allThreads);
-
-        if (impulseCase.seconds == 25.0)
-        {
-            targets.add ("All threads, " + label + ", block 256: Quillmote / zita uniform 1024",
-                         oursAt256.allThreads / uniform.load.allThreads, 1.0);
-            targets.add ("All threads, " + label + ", block 256: Quillmote / design floor",
-                         oursAt256.allThreads / floor.allThreads, 1.15);
-        }
-    }
+        runImpulseCase (impulseCase, targets);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 /** CPU seconds per second of audio: over all threads of the process and on the calling thread. */
@@ -54,18 +55,24 @@ inline double median (std::vector<double> values)
     return values[values.size() / 2];
 }
 
-/** Runs measure() `repeats` times and returns the median of each of the two figures. */
-template <typename Measure>
-Load medianLoad (Measure&& measure)
+/** Runs every measurement `repeats` times, round-robin, so that a change in the machine's load falls
+    on all of them alike; returns the median of each figure of each measurement, in order. */
+inline std::vector<Load> interleavedMedianLoads (const std::vector<std::function<Load()>>& measures)
 {
-    std::vector<double> all, calling;
+    std::vector<std::vector<double>> all (measures.size()), calling (measures.size());
 
     for (int i = 0; i < repeats; ++i)
-    {
-        const Load load = measure (i);
-        all.push_back (load.allThreads);
-        calling.push_back (load.callingThread);
-    }
+        for (std::size_t m = 0; m < measures.size(); ++m)
+        {
+            const Load load = measures[m]();
+            all[m].push_back (load.allThreads);
+            calling[m].push_back (load.callingThread);
+        }
 
-    return { median (all), median (calling) };
+    std::vector<Load> medians;
+
+    for (std::size_t m = 0; m < measures.size(); ++m)
+        medians.push_back ({ median (all[m]), median (calling[m]) });
+
+    return medians;
 }

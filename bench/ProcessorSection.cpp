@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sys/mman.h>
 #include <vector>
@@ -102,12 +103,6 @@ Load processAudio (QuillmoteAudioProcessor& processor, double seconds, float pea
     return meter.perAudioSecond (blocks * blockSize / sampleRate);
 }
 
-/** The median load of the processor on noise at half scale. */
-Load noiseLoad (QuillmoteAudioProcessor& processor)
-{
-    return medianLoad ([&] (int) { return processAudio (processor, audioSecondsPerRun, 0.5f); });
-}
-
 void setBypasses (QuillmoteAudioProcessor& processor, bool ringMod, bool feedback, bool freeze)
 {
     processor.ringModBypassParam->setValue (ringMod ? 1.0f : 0.0f);
@@ -125,25 +120,32 @@ double ms (double cpuSecondsPerAudioSecond)
     which is the mix's (and the host-facing copies') cost. */
 void printWholeProcessor (TimedProcessor& processor, const char* settings)
 {
-    setBypasses (processor, false, false, false);
-    const Load whole = noiseLoad (processor);
+    // Stage runs (ring mod, comb, Freeze bypassed or not), measured in turn.
+    const bool runs[][3] = {
+        { false, false, false }, { true, true, true },  { false, true, true },
+        { true, false, true },   { true, true, false },
+    };
+    std::vector<std::function<Load()>> measures;
 
-    setBypasses (processor, true, true, true);
-    const Load mix = noiseLoad (processor);
-    setBypasses (processor, false, true, true);
-    const Load ringMod = noiseLoad (processor);
-    setBypasses (processor, true, false, true);
-    const Load comb = noiseLoad (processor);
-    setBypasses (processor, true, true, false);
-    const Load freeze = noiseLoad (processor);
+    for (const auto& bypass : runs)
+        measures.push_back (
+            [&processor, &bypass]
+            {
+                setBypasses (processor, bypass[0], bypass[1], bypass[2]);
+                return processAudio (processor, audioSecondsPerRun, 0.5f);
+            });
+
+    const auto loads = interleavedMedianLoads (measures);
     setBypasses (processor, false, false, false);
 
+    const Load& whole = loads[0];
+    const Load& mix = loads[1];
     const auto share = [&] (const Load& stage, const Load& base)
     { return 100.0 * (stage.allThreads - base.allThreads) / whole.allThreads; };
 
     std::printf ("%-28s %9.2f %9.2f | ring mod %5.1f%%  comb %5.1f%%  Freeze %5.1f%%  mix %5.1f%%\n",
-                 settings, ms (whole.allThreads), ms (whole.callingThread), share (ringMod, mix),
-                 share (comb, mix), share (freeze, mix), share (mix, Load{}));
+                 settings, ms (whole.allThreads), ms (whole.callingThread), share (loads[2], mix),
+                 share (loads[3], mix), share (loads[4], mix), share (mix, Load{}));
 }
 
 void printSilenceAfterLoudInput (Targets& targets)
@@ -151,13 +153,16 @@ void printSilenceAfterLoudInput (Targets& targets)
     auto processor = makeProcessor (sampleRate);
     processor->feedbackAmountParam->setValue (1.0f);
 
-    const Load noise = medianLoad ([&] (int) { return processAudio (*processor, noiseSeconds, 1.0f); });
-    const Load silence = medianLoad (
-        [&] (int)
+    const auto loads = interleavedMedianLoads ({
+        [&] { return processAudio (*processor, noiseSeconds, 1.0f); },
+        [&]
         {
             processAudio (*processor, loudSeconds, 1.0f);
             return processAudio (*processor, silentSeconds, 0.0f);
-        });
+        },
+    });
+    const Load& noise = loads[0];
+    const Load& silence = loads[1];
 
     std::printf (
         "\n5. Silence after loud input (\"Feedback Amount\" 1, defaults otherwise), CPU ms per second "
