@@ -80,6 +80,10 @@ QuillmoteAudioProcessor::QuillmoteAudioProcessor()
 
 QuillmoteAudioProcessor::~QuillmoteAudioProcessor()
 {
+    // A host may delete the processor on a thread of its own while the message thread is running a
+    // rebuild from the timer: wait until the message thread is free before stopping the timer, so
+    // that no rebuild is left working on members that are about to go.
+    const juce::MessageManagerLock messageThreadLock;
     stopTimer();
 }
 
