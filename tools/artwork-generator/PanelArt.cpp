@@ -98,7 +98,7 @@ void PanelArt::drawHeader (juce::Graphics& g)
 
     lettering.draw (g, "QUILLMOTE", lettering.bold (18.0f, 0.14f), Palette::title,
                     { 46.0f, 7.0f, 170.0f, 22.0f }, juce::Justification::centredLeft);
-    lettering.draw (g, "TESSARO", lettering.bold (8.5f, 0.6f), Palette::dimCaption,
+    lettering.draw (g, "TESSARO", lettering.bold (8.5f, 0.6f), Palette::caption,
                     { 47.0f, 28.0f, 120.0f, 11.0f }, juce::Justification::centredLeft);
 
     const auto field = juce::Rectangle<float>::leftTopRightBottom (
