@@ -133,6 +133,55 @@ private:
     TessaroDSP::Convolver convolver;
 };
 
+/** zita-convolver starts its level threads without waiting for them to run, and takes a level whose
+    thread has not run yet for stopped: stop_process then misses it, and once the thread runs it
+    waits forever, and so does cleanup (under load the calling thread meanwhile does such a level's
+    work itself). The bench therefore waits until every level thread runs. zita offers no call for
+    that; its level states are read through an explicit instantiation, the one standard way to name
+    a private member. */
+template <typename Tag, typename Tag::type member>
+struct PrivateMember
+{
+    friend typename Tag::type get (Tag) { return member; }
+};
+
+struct ConvprocLevels
+{
+    using type = Convlevel* (Convproc::*) [Convproc::MAXLEV];
+    friend type get (ConvprocLevels);
+};
+
+struct ConvprocLevelCount
+{
+    using type = uint32_t Convproc::*;
+    friend type get (ConvprocLevelCount);
+};
+
+struct ConvlevelState
+{
+    using type = volatile uint32_t Convlevel::*;
+    friend type get (ConvlevelState);
+};
+
+template struct PrivateMember<ConvprocLevels, &Convproc::_convlev>;
+template struct PrivateMember<ConvprocLevelCount, &Convproc::_nlevels>;
+template struct PrivateMember<ConvlevelState, &Convlevel::_stat>;
+
+/** Convlevel::ST_IDLE (private to zita-convolver): the state of a level whose thread has not run. */
+constexpr uint32_t levelIdle = 0;
+
+/** True once the thread of every level from `firstThreadedLevel` on has begun its loop. */
+bool levelThreadsRun (Convproc& convolver, uint32_t firstThreadedLevel)
+{
+    const auto& levels = convolver.*get (ConvprocLevels{});
+
+    for (uint32_t k = firstThreadedLevel; k < convolver.*get (ConvprocLevelCount{}); ++k)
+        if (levels[k]->*get (ConvlevelState{}) == levelIdle)
+            return false;
+
+    return true;
+}
+
 /** zita-convolver in vector mode, one input and output; process waits for its late levels, so
     every output block is complete when it returns. */
 class ZitaEngine : public Engine
@@ -147,11 +196,17 @@ public:
                               (uint32_t) maxPartition, 0.0f);
         convolver->impdata_create (0, 0, 1, const_cast<float*> (ir.data()), 0, (int32_t) length);
         convolver->start_process (0, SCHED_OTHER);
+
+        // The first level runs in the calling thread when its partition is the period.
+        const uint32_t firstThreadedLevel = minPartition == blockSize ? 1 : 0;
+
+        while (!levelThreadsRun (*convolver, firstThreadedLevel))
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
     /** Stops the convolver. Its level threads still post their level's semaphore after reporting
-        idle, so freeing it at once could free that semaphore under them: a stopped convolver is
-        freed only when the next one stops, long after its threads have left. */
+        idle, so a stopped convolver is freed only when the next one stops, long after its threads
+        have left. */
     ~ZitaEngine() override
     {
         convolver->stop_process();
