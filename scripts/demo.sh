@@ -3,7 +3,8 @@
 # built-in demonstration signal through the built plug-in binaries with quillmote-host, writing
 # WAV files under build/demo/: once with the default settings and once per effect combination A-F
 # through the VST3 binary, and once each through the LV2 and VST 2.4 binaries, which must agree
-# with the VST3 render within rounding.
+# with the VST3 render within rounding. When an X display or xvfb-run is available it also writes a
+# picture of the editor for each combination next to the audio.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -16,7 +17,7 @@ demo="$root/build/demo"
 
 echo "=== Building Release into $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" --parallel "$(nproc)" --target quillmote-host Quillmote_VST3 Quillmote_LV2 Quillmote_VST
+cmake --build "$build" --parallel "$(nproc)" --target quillmote-host quillmote-snapshot Quillmote_VST3 Quillmote_LV2 Quillmote_VST
 
 host="$build/tools/quillmote-host/quillmote-host"
 artefacts="$build/processor/Quillmote_artefacts/Release"
@@ -82,5 +83,18 @@ for other in lv2-defaults vst2-defaults; do
     fi
 done
 
+echo "=== Pictures of the editor, one per effect combination"
+snapshot="$build/tools/quillmote-snapshot/quillmote-snapshot"
+if [ -n "${DISPLAY:-}" ] || command -v xvfb-run >/dev/null 2>&1; then
+    with_display=()
+    [ -z "${DISPLAY:-}" ] && with_display=(xvfb-run -a)
+    for entry in "${combinations[@]}"; do
+        letter="${entry%%:*}"
+        "${with_display[@]}" "$snapshot" --combination "$letter" --set "Feedback Amount=0.5" -o "$demo/editor-$letter.png"
+    done
+else
+    echo "demo: no X display and no xvfb-run; the editor pictures are skipped"
+fi
+
 echo "=== The renders are in $demo:"
-ls -1 "$demo"/*.wav
+ls -1 "$demo"/*.wav "$demo"/*.png 2>/dev/null || true
