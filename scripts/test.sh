@@ -8,18 +8,24 @@ cd "$root"
 
 "$root/scripts/install-deps.sh"
 
-export CCACHE_BASEDIR="$root"
+# ccache, when installed, shares objects between clones and build folders.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 jobs="$(nproc)"
+test_targets=(dsp_tests processor_tests resources_tests editor_tests host_behaviour_tests)
 sanitizer_options="$root/tests/sanitizers"
 
 configure_and_build() # build-dir sanitizer [targets...]
 {
     local dir="$1" sanitizer="$2"
     shift 2
-    local build_type=Release
-    [ -n "$sanitizer" ] && build_type=RelWithDebInfo
-    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
-        -DQUILLMOTE_SANITIZER="$sanitizer" -DQUILLMOTE_BUILD_BENCH="$([ -z "$sanitizer" ] && echo ON || echo OFF)"
+    local options=(-DCMAKE_BUILD_TYPE=Release -DQUILLMOTE_BUILD_BENCH=ON)
+    if [ -n "$sanitizer" ]; then
+        # Light optimisation and line tables only: readable reports, quicker to compile.
+        options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOTE_BUILD_BENCH=OFF
+            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+            "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+    fi
+    cmake -S "$root" -B "$dir" -G Ninja -DQUILLMOTE_SANITIZER="$sanitizer" "${options[@]}"
     if [ $# -gt 0 ]; then
         cmake --build "$dir" --parallel "$jobs" --target "$@"
     else
@@ -43,7 +49,7 @@ echo "=== AddressSanitizer + UBSan build and tests"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$sanitizer_options/ubsan.supp"
 export LSAN_OPTIONS="suppressions=$sanitizer_options/lsan.supp:print_suppressions=0"
-configure_and_build build/asan address
+configure_and_build build/asan address "${test_targets[@]}"
 run_tests build/asan
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
