@@ -13,8 +13,10 @@ runs="${QUILLMOTE_FUZZ_RUNS:-20000}"
 jobs="${QUILLMOTE_FUZZ_JOBS:-2}"
 fuzzers=(StateFuzzer PresetFuzzer)
 
-export CCACHE_BASEDIR="$root"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+# Light optimisation and line tables only: quick to compile, readable reports.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DQUILLMOTE_FUZZ=ON -DQUILLMOTE_BUILD_BENCH=OFF
 cmake --build "$build" --parallel "$jobs" --target "${fuzzers[@]}"

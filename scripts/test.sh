@@ -60,7 +60,7 @@ run_tests build/tsan -R ThreadingTest
 unset TSAN_OPTIONS
 
 echo "=== Fuzzers"
-"$root/scripts/run-fuzzers.sh"
+QUILLMOTE_FUZZ_JOBS="$jobs" "$root/scripts/run-fuzzers.sh"
 
 echo "=== Formatting"
 "$root/scripts/check-format.sh"
