@@ -15,9 +15,18 @@ set(quillmote_artwork_dir ${CMAKE_CURRENT_BINARY_DIR}/artwork)
 list(TRANSFORM quillmote_artwork_names PREPEND ${quillmote_artwork_dir}/ OUTPUT_VARIABLE quillmote_artwork_files)
 list(TRANSFORM quillmote_artwork_files APPEND .png)
 
+# A build may run a generator built elsewhere instead of compiling its own: the sanitizer builds
+# of scripts/test.sh use the Release build's, since the pictures are the same.
+set(QUILLMOTE_ARTWORK_GENERATOR "" CACHE FILEPATH "A built quillmote-artwork to run instead of building one")
+if(QUILLMOTE_ARTWORK_GENERATOR)
+    set(quillmote_artwork_generator ${QUILLMOTE_ARTWORK_GENERATOR})
+else()
+    set(quillmote_artwork_generator quillmote-artwork)
+endif()
+
 add_custom_command(OUTPUT ${quillmote_artwork_files}
-    COMMAND quillmote-artwork ${quillmote_artwork_dir} ${QUILLMOTE_FONT_DIR}
-    DEPENDS quillmote-artwork
+    COMMAND ${quillmote_artwork_generator} ${quillmote_artwork_dir} ${QUILLMOTE_FONT_DIR}
+    DEPENDS ${quillmote_artwork_generator}
     COMMENT "Drawing the editor artwork"
     VERBATIM)
 

@@ -5,7 +5,8 @@
 # a crash, a sanitizer error, a leak or a broken invariant.
 #
 # Environment: QUILLMOTE_FUZZ_RUNS (inputs per fuzzer, default 20000), QUILLMOTE_FUZZ_BUILD_DIR
-# (default build/fuzz), QUILLMOTE_FUZZ_JOBS (build parallelism, default 2).
+# (default build/fuzz), QUILLMOTE_FUZZ_JOBS (build parallelism, default 2), QUILLMOTE_ARTWORK_GENERATOR
+# (a built artwork generator to use instead of compiling one).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUILLMOTE_FUZZ_BUILD_DIR:-$root/build/fuzz}"
@@ -18,7 +19,8 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DQUILLMOTE_FUZZ=ON -DQUILLMOTE_BUILD_BENCH=OFF
+    -DQUILLMOTE_FUZZ=ON -DQUILLMOTE_BUILD_BENCH=OFF \
+    -DQUILLMOTE_ARTWORK_GENERATOR="${QUILLMOTE_ARTWORK_GENERATOR:-}"
 cmake --build "$build" --parallel "$jobs" --target "${fuzzers[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

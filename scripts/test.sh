@@ -12,6 +12,8 @@ cd "$root"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 jobs="$(nproc)"
 test_targets=(dsp_tests processor_tests resources_tests editor_tests host_behaviour_tests)
+# The sanitizer builds and the fuzzers draw the artwork with the Release build's generator.
+artwork_generator="$root/build/release/tools/artwork-generator/quillmote-artwork"
 sanitizer_options="$root/tests/sanitizers"
 
 configure_and_build() # build-dir sanitizer [targets...]
@@ -22,6 +24,7 @@ configure_and_build() # build-dir sanitizer [targets...]
     if [ -n "$sanitizer" ]; then
         # Light optimisation and line tables only: readable reports, quicker to compile.
         options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOTE_BUILD_BENCH=OFF
+            -DQUILLMOTE_ARTWORK_GENERATOR="$artwork_generator"
             "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
             "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
     fi
@@ -60,7 +63,7 @@ run_tests build/tsan -R ThreadingTest
 unset TSAN_OPTIONS
 
 echo "=== Fuzzers"
-QUILLMOTE_FUZZ_JOBS="$jobs" "$root/scripts/run-fuzzers.sh"
+QUILLMOTE_FUZZ_JOBS="$jobs" QUILLMOTE_ARTWORK_GENERATOR="$artwork_generator" "$root/scripts/run-fuzzers.sh"
 
 echo "=== Formatting"
 "$root/scripts/check-format.sh"
