@@ -1,5 +1,6 @@
 #include "processor/FloatParameter.h"
 
+#include "processor/NumberText.h"
 #include "processor/QuillmoteAudioProcessor.h"
 
 #include <cmath>
@@ -48,7 +49,7 @@ float readNumber (const juce::String& text)
     if (!(juce::CharacterFunctions::isDigit (start[0]) || start[0] == '.'))
         return 0.0f;
 
-    return text.getFloatValue();
+    return static_cast<float> (NumberText::read (text));
 }
 
 float limit (float n, float lo, float hi)

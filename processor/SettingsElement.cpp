@@ -1,6 +1,7 @@
 #include "processor/SettingsElement.h"
 
 #include "processor/FloatParameter.h"
+#include "processor/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,7 +119,7 @@ SettingsElement::applyParameters (const juce::XmlElement& element,
 
         // A text that is not a number reads as 0; "nan" leaves the parameter as it was, and
         // anything else is held within 0..1 before it reaches the parameter and the host.
-        const auto value = element.getAttributeValue (position).getDoubleValue();
+        const auto value = NumberText::read (element.getAttributeValue (position));
 
         if (std::isnan (value))
             continue;

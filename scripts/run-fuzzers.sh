@@ -4,13 +4,15 @@
 # seed corpus in tests/fuzz/corpus/<target>. Exits non-zero when a build fails or a fuzzer finds
 # a crash, a sanitizer error, a leak or a broken invariant.
 #
-# Environment: QUILLMOTE_FUZZ_RUNS (inputs per fuzzer, default 20000), QUILLMOTE_FUZZ_BUILD_DIR
+# Environment: QUILLMOTE_FUZZ_RUNS (inputs per fuzzer, default 20000), QUILLMOTE_FUZZ_SEED (the
+# mutation seed, default 1 so that a run can be repeated; 0 draws a new one), QUILLMOTE_FUZZ_BUILD_DIR
 # (default build/fuzz), QUILLMOTE_FUZZ_JOBS (build parallelism, default 2), QUILLMOTE_ARTWORK_GENERATOR
 # (a built artwork generator to use instead of compiling one).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUILLMOTE_FUZZ_BUILD_DIR:-$root/build/fuzz}"
 runs="${QUILLMOTE_FUZZ_RUNS:-20000}"
+seed="${QUILLMOTE_FUZZ_SEED:-1}"
 jobs="${QUILLMOTE_FUZZ_JOBS:-2}"
 fuzzers=(StateFuzzer PresetFuzzer)
 
@@ -33,7 +35,7 @@ for fuzzer in "${fuzzers[@]}"; do
     rm -rf "$corpus"
     mkdir -p "$corpus"
     echo "=== $fuzzer: $runs inputs"
-    "$build/tests/fuzz/$fuzzer" -runs="$runs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+    "$build/tests/fuzz/$fuzzer" -runs="$runs" -seed="$seed" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$build/$fuzzer-" -print_final_stats=1 \
         "$corpus" "$root/tests/fuzz/corpus/$fuzzer"
 done

@@ -197,6 +197,8 @@ TEST_F (FloatParameterTest, TypedValues)
         { FloatParameter::freezeBypass, "on", 0.0f, 0.0f },
         { FloatParameter::effectCombination, "F", 0.0f, 0.0f },
         { FloatParameter::limiter, "on", 0.0f, 0.0f },
+        { FloatParameter::freezeAmount, "1e99999999999%", 1.0f, 0.0f },
+        { FloatParameter::feedbackDelay, "5e-99999999999", 0.0f, 0.0f },
     };
 
     for (const auto& c : cases)

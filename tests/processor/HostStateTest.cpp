@@ -194,8 +194,18 @@ TEST_F (HostStateTest, LockValuesReadAsBooleans)
 TEST_F (HostStateTest, ValuesAreHeldWithinLimits)
 {
     const std::vector<std::pair<const char*, float>> cases{
-        { "0.25", 0.25f }, { "abc", 0.0f },  { "", 0.0f },      { "1.5", 1.0f },   { "-3", 0.0f },
-        { "inf", 1.0f },   { "-inf", 0.0f }, { "1e999", 1.0f }, { " 0.5x", 0.5f },
+        { "0.25", 0.25f },
+        { "abc", 0.0f },
+        { "", 0.0f },
+        { "1.5", 1.0f },
+        { "-3", 0.0f },
+        { "inf", 1.0f },
+        { "-inf", 0.0f },
+        { "1e999", 1.0f },
+        { " 0.5x", 0.5f },
+        { "1e99999999999", 1.0f },
+        { "5e-0000000000000000001", 0.5f },
+        { "-2E+4294967296", 0.0f },
     };
 
     for (const auto& [text, expected] : cases)
