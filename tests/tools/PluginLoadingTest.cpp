@@ -54,6 +54,7 @@ TEST_P (PluginLoadingTest, LoadsAndUnloadsTwentyTimes)
 TEST_P (PluginLoadingTest, DescribesTheEffect)
 {
     auto loader = loadFormat (GetParam());
+    EXPECT_EQ (loader->getDescription().name, "Quillmote"); // VST 2.4 hosts name it after its file
     EXPECT_EQ (loader->getDescription().manufacturerName, "Tessaro");
     EXPECT_FALSE (loader->getDescription().isInstrument);
 
