@@ -47,11 +47,24 @@ juce::String getLockAttributeName (int index)
     return lockPrefix + juce::String (index);
 }
 
+/** True when a processing instruction ("<?...?>") follows the start of the first element. JUCE's
+    parser loops for ever on one that is followed by text inside an element; settings documents
+    only ever have the XML declaration, before their element. */
+bool hasInstructionInsideElement (const juce::String& text)
+{
+    for (auto start = text.indexOfChar ('<'); start >= 0; start = text.indexOfChar (start + 1, '<'))
+        if (text[start + 1] != '?' && text[start + 1] != '!')
+            return text.indexOf (start, "<?") >= 0;
+
+    return false;
+}
+
 /** Text that JUCE's parser could not take safely: a document type declaration (its entities
-    expand recursively and may name other files to read) or a tag count that could nest too deep. */
+    expand recursively and may name other files to read), a processing instruction inside the
+    element, or a tag count that could nest too deep. */
 bool isSafeToParse (const juce::String& text)
 {
-    if (text.containsIgnoreCase ("<!DOCTYPE"))
+    if (text.containsIgnoreCase ("<!DOCTYPE") || hasInstructionInsideElement (text))
         return false;
 
     int numTags = 0;

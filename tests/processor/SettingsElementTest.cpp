@@ -91,6 +91,9 @@ TEST (SettingsElementTest, MalformedStateBytesGiveNoElement)
         { "not XML", makeStateBytes ("Tag_SETTINGS a=1") },
         { "document type declaration", makeStateBytes ("<!DOCTYPE x [<!ENTITY e \"&e;\">]><x a=\"&e;\"/>") },
         { "deep nesting", makeStateBytes (repeat ("<a>", 100000) + repeat ("</a>", 100000)) },
+        { "instruction before text inside the element",
+          makeStateBytes ("<Tag_SETTINGS a=\"1\"> <?x?>text</Tag_SETTINGS>") },
+        { "instruction inside a child", makeStateBytes ("<Tag_SETTINGS><b><?x?>t</b></Tag_SETTINGS>") },
     };
 
     for (const auto& [name, bytes] : cases)
@@ -137,6 +140,8 @@ TEST (SettingsElementTest, PresetDocumentsParseWithOrWithoutMarks)
         { "declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<X a=\"1\"/>\r\n" },
         { "no declaration", "<X a=\"1\"/>" },
         { "UTF-8 byte-order mark", "\xef\xbb\xbf<X a=\"1\"/>" },
+        { "instruction and comment before the element",
+          "<?xml version=\"1.0\"?><!-- c --><?p?><X a=\"1\"/>" },
         { "UTF-16 little-endian", std::string ("\xff\xfe<\0X\0 \0a\0=\0\"\0001\0\"\0/\0>\0", 22) },
         { "UTF-16 big-endian", std::string ("\xfe\xff\0<\0X\0 \0a\0=\0\"\0001\0\"\0/\0>", 22) },
     };
