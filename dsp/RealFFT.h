@@ -14,9 +14,9 @@ namespace TessaroDSP
     Internally this is the classic split real FFT (Cooley-Tukey): the N real samples are treated as
     N/2 complex ones, transformed by a radix-4 decimation-in-time FFT in double precision (with one
     radix-2 pass when log2 (N/2) is odd), and the real-input spectrum is separated from the
-    complex result. The intermediate packing in work is the usual one of cosine and sine sums:
-    work[2k] = sum x[j] cos (2 pi jk / N), work[2k + 1] = sum x[j] sin (2 pi jk / N) for 0 < k < N/2,
-    work[0] = bin 0 and work[1] = bin N/2.
+    complex result, bin k as its cosine sum sum x[j] cos (2 pi jk / N) and sine sum
+    sum x[j] sin (2 pi jk / N). The work is done by a kernel chosen once at run time: an AVX kernel on
+    processors that have AVX, an SSE2 kernel elsewhere; both give the same bits (RealFFTKernel.h).
 */
 class RealFFT
 {
@@ -51,17 +51,6 @@ public:
 private:
     void makeTwiddleTable (int numEntries);
     void makeCosineTable (int numEntries);
-    void forwardRealTransform();
-    void inverseRealTransform();
-    void bitReversePermutation();
-    template <bool inverse>
-    void complexTransform();
-    template <bool inverse>
-    void radix4Pass (int span);
-    template <bool inverse>
-    void radix2Pass();
-    template <bool inverse>
-    void twiddle (int exponent, double& wr, double& wi) const;
 };
 
 } // namespace TessaroDSP

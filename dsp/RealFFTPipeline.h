@@ -1,0 +1,517 @@
+#pragma once
+
+// The real FFT's steps, written once over a "lanes" type that holds `width` complex doubles per
+// register: Sse2Lanes here (one), AvxLanes in RealFFTAvx.cpp (two). Every output value goes through
+// the same multiplies and adds in the same order whatever the width, so every width gives the same
+// bits. Included only by the kernel sources; everything here has internal linkage, so that the
+// copies that a kernel compiled for AVX makes never stand in for those of the SSE2 kernel.
+//
+// The split real FFT (Cooley-Tukey): the N real samples x are the n = N/2 complex samples
+// z[m] = x[2m] + i x[2m+1], transformed by a radix-4 decimation-in-time FFT (a last radix-2 pass when
+// log2 n is odd) on the bit-reversed sequence. With Z their complex DFT, the real spectrum is
+// X[k] = E[k] + W^k O[k], where E and O are the spectra of the even and odd samples,
+// E[k] = (Z[k] + conj Z[n-k]) / 2, O[k] = (Z[k] - conj Z[n-k]) / 2i and W = exp (-2 pi i / N).
+// The forward transform widens and reverses the samples inside its first pass and separates the
+// spectrum straight into the float bins; the inverse does the inverse separation from the float bins
+// straight into bit-reversed order and narrows the samples after its last pass.
+
+#include "dsp/RealFFTKernel.h"
+
+#include <emmintrin.h>
+
+namespace TessaroDSP
+{
+namespace
+{
+/** One complex double (re, im) per SSE2 register. */
+struct Sse2Lanes
+{
+    using Vec = __m128d;
+    static constexpr int width = 1;
+
+    static Vec load (const double* p) { return _mm_loadu_pd (p); }
+    static void store (double* p, Vec v) { _mm_storeu_pd (p, v); }
+    static Vec add (Vec a, Vec b) { return _mm_add_pd (a, b); }
+    static Vec sub (Vec a, Vec b) { return _mm_sub_pd (a, b); }
+    static Vec mul (Vec a, Vec b) { return _mm_mul_pd (a, b); }
+    static Vec broadcast (double x) { return _mm_set1_pd (x); }
+
+    /** (im, re) of each complex. */
+    static Vec swapParts (Vec v) { return _mm_shuffle_pd (v, v, 1); }
+
+    /** Flips the signs of the real and/or the imaginary parts. */
+    template <bool negateRe, bool negateIm>
+    static Vec negate (Vec v)
+    {
+        return _mm_xor_pd (v, _mm_set_pd (negateIm ? -0.0 : 0.0, negateRe ? -0.0 : 0.0));
+    }
+
+    /** (a.re - b.re, a.im + b.im) of each complex. */
+    static Vec subAdd (Vec a, Vec b) { return add (a, negate<true, false> (b)); }
+
+    /** (a.re, b.im) of each complex. */
+    static Vec realOfFirstImagOfSecond (Vec a, Vec b) { return _mm_shuffle_pd (a, b, 2); }
+
+    /** The complexes in reverse order. */
+    static Vec reverse (Vec v) { return v; }
+
+    /** The first complex of a, the others of b. */
+    static Vec firstOfFirst (Vec a, Vec) { return a; }
+
+    /** p[i] in both parts of complex i. */
+    static Vec spread (const double* p) { return _mm_set1_pd (p[0]); }
+
+    /** p[width - 1 - i] in both parts of complex i. */
+    static Vec spreadReversed (const double* p) { return _mm_set1_pd (p[0]); }
+
+    /** The cosines and sines of twiddle-table entries e + i * step, spread over complex i. */
+    static void loadTwiddles (const double* table, int e, int, Vec& cosine, Vec& sine)
+    {
+        cosine = _mm_set1_pd (table[2 * e]);
+        sine = _mm_set1_pd (table[2 * e + 1]);
+    }
+
+    /** Complex i: (x[i * laneStride], x[i * laneStride + 1]) widened. */
+    static Vec loadSamples (const float* x, int) { return _mm_cvtps_pd (loadTwoFloats (x)); }
+
+    /** Complex i: (re[i], im[i]) widened. */
+    static Vec loadSplit (const float* re, const float* im)
+    {
+        return _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (re), _mm_load_ss (im)));
+    }
+
+    /** re[i] and im[i]: complex i narrowed. */
+    static void storeSplit (float* re, float* im, Vec v)
+    {
+        const __m128 narrowed = _mm_cvtpd_ps (v);
+        _mm_store_ss (re, narrowed);
+        _mm_store_ss (im, _mm_shuffle_ps (narrowed, narrowed, 1));
+    }
+
+    /** The 2 * width doubles of v narrowed to out. */
+    static void storeSamples (float* out, Vec v) { _mm_storel_pi ((__m64*) out, _mm_cvtpd_ps (v)); }
+
+    /** Complex 0 to complex position first of work, complex 1 to position second. */
+    static void storeEach (double* work, int first, int, Vec v) { store (work + 2 * first, v); }
+
+    /** z[t], complex i: the complex at p + 2 (4i + t): groups of four side by side. */
+    static void loadGroups (const double* p, Vec z[4])
+    {
+        for (int t = 0; t < 4; ++t)
+            z[t] = load (p + 2 * t);
+    }
+
+    /** The inverse of loadGroups. */
+    static void storeGroups (double* p, const Vec z[4])
+    {
+        for (int t = 0; t < 4; ++t)
+            store (p + 2 * t, z[t]);
+    }
+
+    /** (x[0], x[1], 0, 0); x needs no alignment. */
+    static __m128 loadTwoFloats (const float* x) { return _mm_loadl_pi (_mm_setzero_ps(), (const __m64*) x); }
+};
+
+/** i with its lowest `bits` bits in reverse order, through the table of reversed numbers of
+    `tableBits` >= ceil (bits / 2) bits: the low half of i reversed becomes the high half. */
+class BitReversal
+{
+public:
+    BitReversal (const std::int32_t* tableToUse, int tableBits, int bits)
+        : table (tableToUse)
+        , lowBits (bits / 2)
+        , highBits (bits - bits / 2)
+        , lowShift (tableBits - lowBits)
+        , highShift (tableBits - highBits)
+    {
+    }
+
+    int operator() (int i) const
+    {
+        const int low = i & ((1 << lowBits) - 1);
+        return (table[low << lowShift] << highBits) | table[(i >> lowBits) << highShift];
+    }
+
+private:
+    const std::int32_t* table;
+    int lowBits, highBits, lowShift, highShift;
+};
+
+template <typename Lanes>
+using Vec = typename Lanes::Vec;
+
+/** A twiddle factor prepared for multiply: (wr, wr) and (-wi, wi) in each complex. */
+template <typename Lanes>
+struct Twiddle
+{
+    Twiddle (Vec<Lanes> wr, Vec<Lanes> wi)
+        : real (wr)
+        , imag (Lanes::template negate<true, false> (wi))
+    {
+    }
+    Vec<Lanes> real, imag;
+};
+
+template <typename Lanes>
+inline Vec<Lanes> multiply (Vec<Lanes> z, const Twiddle<Lanes>& w)
+{
+    return Lanes::add (Lanes::mul (z, w.real), Lanes::mul (Lanes::swapParts (z), w.imag));
+}
+
+/** -i z forward, +i z inverse. */
+template <typename Lanes, bool inverse>
+inline Vec<Lanes> rotateQuarterTurn (Vec<Lanes> z)
+{
+    return Lanes::template negate<inverse, !inverse> (Lanes::swapParts (z));
+}
+
+/** exp (-2 pi i e / n) forward, its conjugate inverse, for the table entries e + i * step (< n/4). */
+template <typename Lanes, bool inverse>
+inline void tableTwiddle (const RealFFTLayout& layout, int e, int step, Vec<Lanes>& wr, Vec<Lanes>& wi)
+{
+    Vec<Lanes> sine;
+    Lanes::loadTwiddles (layout.twiddles, e, step, wr, sine);
+    wi = inverse ? sine : Lanes::template negate<true, true> (sine);
+}
+
+/** The radix-4 butterfly of f0 .. f3, the points a quarter of the span apart in the order 0, 2, 1, 3
+    (as they lie in bit-reversed order), into out[0 .. 3]. */
+template <typename Lanes, bool inverse>
+inline void radix4Butterfly (Vec<Lanes> f0, Vec<Lanes> f1, Vec<Lanes> f2, Vec<Lanes> f3, Vec<Lanes> out[4])
+{
+    const auto t0 = Lanes::add (f0, f2);
+    const auto t1 = Lanes::sub (f0, f2);
+    const auto t2 = Lanes::add (f1, f3);
+    const auto t3 = rotateQuarterTurn<Lanes, inverse> (Lanes::sub (f1, f3));
+
+    out[0] = Lanes::add (t0, t2);
+    out[1] = Lanes::add (t1, t3);
+    out[2] = Lanes::sub (t0, t2);
+    out[3] = Lanes::sub (t1, t3);
+}
+
+int complexPoints (const RealFFTLayout& layout)
+{
+    return layout.size / 2;
+}
+
+//==============================================================================
+// The complex transform of the n = N/2 points in work: radix-4 passes of spans 1, 4, 16 ... and a
+// last radix-2 pass when log2 n is odd. Forward uses exp (-2 pi i jk / n), inverse its conjugate;
+// neither scales.
+
+/** The forward transform's first pass (span 1), reading the samples in bit-reversed order: group
+    c (positions 4c .. 4c + 3) holds z[m], z[m + n/2], z[m + n/4], z[m + 3n/4] with m the reversal of c
+    in log2 n - 2 bits; the next group, c + 1 for even c, starts at m + n/8. */
+template <typename Lanes>
+void firstPassFromSamples (const RealFFTLayout& layout, const float* x)
+{
+    const int n = complexPoints (layout);
+    const BitReversal reversal (layout.reversedBits, (layout.complexBits + 1) / 2, layout.complexBits - 2);
+
+    for (int c = 0; c < n / 4; c += Lanes::width)
+    {
+        const float* p = x + 2 * reversal (c);
+        const int nextGroup = n / 4;
+        Vec<Lanes> out[4];
+        radix4Butterfly<Lanes, false> (
+            Lanes::loadSamples (p, nextGroup), Lanes::loadSamples (p + n / 2, nextGroup),
+            Lanes::loadSamples (p + n, nextGroup), Lanes::loadSamples (p + 3 * n / 2, nextGroup), out);
+        Lanes::storeGroups (layout.work + 8 * c, out);
+    }
+}
+
+/** The first pass (span 1) on points already in bit-reversed order. */
+template <typename Lanes, bool inverse>
+void firstPassInPlace (const RealFFTLayout& layout)
+{
+    const int n = complexPoints (layout);
+
+    for (int c = 0; c < n / 4; c += Lanes::width)
+    {
+        double* p = layout.work + 8 * c;
+        Vec<Lanes> z[4], out[4];
+        Lanes::loadGroups (p, z);
+        radix4Butterfly<Lanes, inverse> (z[0], z[2], z[1], z[3], out);
+        Lanes::storeGroups (p, out);
+    }
+}
+
+/** The butterflies of twiddle index k (to k + width - 1) of the radix-4 pass of the given span. At
+    k = 0 the twiddles are 1: the first group leaves its first complex unmultiplied. */
+template <typename Lanes, bool inverse, bool firstGroup>
+inline void radix4Butterflies (const RealFFTLayout& layout, int span, int k)
+{
+    const int n = complexPoints (layout);
+    const int stride = n / (4 * span); // exponent step of the twiddles, in units of 1/n turn
+    const bool multiplies = !firstGroup || Lanes::width > 1;
+    Vec<Lanes> w1r, w1i;
+    tableTwiddle<Lanes, inverse> (layout, k * stride, stride, w1r, w1i);
+
+    // The first twiddle comes straight from the table; the other two are its square and cube.
+    const auto w2r = Lanes::sub (Lanes::mul (w1r, w1r), Lanes::mul (w1i, w1i));
+    const auto w2i = Lanes::mul (Lanes::mul (Lanes::broadcast (2.0), w1r), w1i);
+    const auto w3r = Lanes::sub (Lanes::mul (w2r, w1r), Lanes::mul (w2i, w1i));
+    const auto w3i = Lanes::add (Lanes::mul (w2r, w1i), Lanes::mul (w2i, w1r));
+    const Twiddle<Lanes> w1 (w1r, w1i), w2 (w2r, w2i), w3 (w3r, w3i);
+
+    for (int base = k; base < n; base += 4 * span)
+    {
+        double* p = layout.work + 2 * base;
+        auto f1 = Lanes::load (p + 4 * span);
+        auto f2 = Lanes::load (p + 2 * span);
+        auto f3 = Lanes::load (p + 6 * span);
+
+        if (multiplies)
+        {
+            const auto g1 = multiply (f1, w1), g2 = multiply (f2, w2), g3 = multiply (f3, w3);
+            f1 = firstGroup ? Lanes::firstOfFirst (f1, g1) : g1;
+            f2 = firstGroup ? Lanes::firstOfFirst (f2, g2) : g2;
+            f3 = firstGroup ? Lanes::firstOfFirst (f3, g3) : g3;
+        }
+
+        Vec<Lanes> out[4];
+        radix4Butterfly<Lanes, inverse> (Lanes::load (p), f1, f2, f3, out);
+
+        for (int t = 0; t < 4; ++t)
+            Lanes::store (p + 2 * t * span, out[t]);
+    }
+}
+
+/** A radix-4 pass of span >= 4 combining sub-transforms of that length. In bit-reversed order the
+    sub-transforms of residues 0, 2, 1, 3 lie side by side. */
+template <typename Lanes, bool inverse>
+void radix4Pass (const RealFFTLayout& layout, int span)
+{
+    radix4Butterflies<Lanes, inverse, true> (layout, span, 0);
+
+    for (int k = Lanes::width; k < span; k += Lanes::width)
+        radix4Butterflies<Lanes, inverse, false> (layout, span, k);
+}
+
+/** The butterflies of k to k + width - 1 of the radix-2 pass. Twiddles past a quarter turn are -i
+    (+i inverse) times those of the first quarter; at k = 0 the twiddle is 1. */
+template <typename Lanes, bool inverse, bool firstGroup, bool pastQuarter>
+inline void radix2Butterflies (const RealFFTLayout& layout, int k)
+{
+    const int half = complexPoints (layout) / 2;
+    double* p0 = layout.work + 2 * k;
+    double* p1 = p0 + 2 * half;
+    auto f1 = Lanes::load (p1);
+
+    if (!firstGroup || Lanes::width > 1)
+    {
+        Vec<Lanes> wr, wi;
+        tableTwiddle<Lanes, inverse> (layout, pastQuarter ? k - half / 2 : k, 1, wr, wi);
+        auto g1 = multiply (f1, Twiddle<Lanes> (wr, wi));
+
+        if (pastQuarter)
+            g1 = rotateQuarterTurn<Lanes, inverse> (g1);
+
+        f1 = firstGroup ? Lanes::firstOfFirst (f1, g1) : g1;
+    }
+
+    const auto f0 = Lanes::load (p0);
+    Lanes::store (p0, Lanes::add (f0, f1));
+    Lanes::store (p1, Lanes::sub (f0, f1));
+}
+
+/** The radix-2 pass that joins the two halves (span n/2). */
+template <typename Lanes, bool inverse>
+void radix2Pass (const RealFFTLayout& layout)
+{
+    const int half = complexPoints (layout) / 2;
+    radix2Butterflies<Lanes, inverse, true, false> (layout, 0);
+
+    for (int k = Lanes::width; k < half / 2; k += Lanes::width)
+        radix2Butterflies<Lanes, inverse, false, false> (layout, k);
+
+    for (int k = half / 2; k < half; k += Lanes::width)
+        radix2Butterflies<Lanes, inverse, false, true> (layout, k);
+}
+
+/** The passes after the first. */
+template <typename Lanes, bool inverse>
+void laterPasses (const RealFFTLayout& layout)
+{
+    const int n = complexPoints (layout);
+    int span = 4; // length of the sub-transforms that a pass combines
+
+    for (; 4 * span <= n; span *= 4)
+        radix4Pass<Lanes, inverse> (layout, span);
+
+    if (span < n)
+        radix2Pass<Lanes, inverse> (layout);
+}
+
+//==============================================================================
+// The separation of the real spectrum; bins k and n - k are formed together, from k to
+// k + width - 1 and from n - k down to n - k - width + 1.
+
+/** The forward separation of the complex result in work into the float bins. */
+template <typename Lanes>
+inline void separateForward (const RealFFTLayout& layout, int k, float* re, float* im)
+{
+    const int n = complexPoints (layout);
+    const int mirror = n - k - (Lanes::width - 1); // the lowest index of the mirrored bins
+    const auto z = Lanes::load (layout.work + 2 * k);
+    const auto zMirror = Lanes::reverse (Lanes::load (layout.work + 2 * mirror));
+    const auto halfCos = Lanes::spread (layout.halfCosine + k);
+    const auto halfSin = Lanes::spreadReversed (layout.halfCosine + n / 2 - k - (Lanes::width - 1));
+
+    // halfSum = ((zr + mr) / 2, (zi - mi) / 2), diff = (zr - mr, zi + mi),
+    // (p, q) = (halfSin diffRe - halfCos diffIm, halfSin diffIm + halfCos diffRe).
+    const auto halfSum =
+        Lanes::mul (Lanes::broadcast (0.5), Lanes::add (z, Lanes::template negate<false, true> (zMirror)));
+    const auto diff = Lanes::subAdd (z, zMirror);
+    const auto pq = Lanes::subAdd (Lanes::mul (halfSin, diff), Lanes::mul (halfCos, Lanes::swapParts (diff)));
+
+    // Bin k = (halfSumRe - p, q - halfSumIm), bin n - k = (halfSumRe + p, halfSumIm + q); the
+    // imaginary slots hold sine sums, the negated imaginary parts.
+    const auto binK = Lanes::sub (Lanes::realOfFirstImagOfSecond (halfSum, pq),
+                                  Lanes::realOfFirstImagOfSecond (pq, halfSum));
+    const auto binMirror = Lanes::add (halfSum, pq);
+    Lanes::storeSplit (re + k, im + k, Lanes::template negate<false, true> (binK));
+    Lanes::storeSplit (re + mirror, im + mirror,
+                       Lanes::reverse (Lanes::template negate<false, true> (binMirror)));
+}
+
+/** The inverse separation of the float bins into work, each bin to its bit-reversed position. */
+template <typename Lanes>
+inline void separateInverse (const RealFFTLayout& layout, const BitReversal& reversal, int k, const float* re,
+                             const float* im)
+{
+    const int n = complexPoints (layout);
+    const int mirror = n - k - (Lanes::width - 1);
+
+    // The bins hold conj X[k] = (cosine sum, sine sum) and X[n - k].
+    const auto conjK = Lanes::loadSplit (re + k, im + k);
+    const auto binMirror =
+        Lanes::template negate<false, true> (Lanes::reverse (Lanes::loadSplit (re + mirror, im + mirror)));
+    const auto halfCos = Lanes::spread (layout.halfCosine + k);
+    const auto halfSin = Lanes::spreadReversed (layout.halfCosine + n / 2 - k - (Lanes::width - 1));
+
+    // halfSum = ((Re X[k] + Re X[n-k]) / 2, (Im X[n-k] + sin sum k) / 2), diff = conj X[k] - X[n-k],
+    // (p, q) = (halfSin diffRe + halfCos diffIm, halfCos diffRe - halfSin diffIm).
+    const auto halfSum = Lanes::mul (Lanes::broadcast (0.5), Lanes::add (binMirror, conjK));
+    const auto diff = Lanes::sub (conjK, binMirror);
+    const auto pq = Lanes::add (Lanes::mul (halfCos, Lanes::swapParts (diff)),
+                                Lanes::template negate<false, true> (Lanes::mul (halfSin, diff)));
+
+    // z[k] = (halfSumRe - p, halfSumIm + q), z[n - k] = (halfSumRe + p, q - halfSumIm).
+    const auto zK = Lanes::add (halfSum, Lanes::template negate<true, false> (pq));
+    const auto zMirror = Lanes::add (pq, Lanes::template negate<false, true> (halfSum));
+    Lanes::storeEach (layout.work, reversal (k), reversal (k + 1), zK);
+    Lanes::storeEach (layout.work, reversal (n - k), reversal (n - k - 1), zMirror);
+}
+
+//==============================================================================
+// The transforms.
+
+/** N = 2 and N = 4, where the complex transform has at most one radix-2 butterfly. */
+void forwardSmall (const RealFFTLayout& layout, const float* x, float* re, float* im)
+{
+    const int n = complexPoints (layout);
+    double z0Re = x[0], z0Im = x[1];
+
+    if (n == 2)
+    {
+        const double z1Re = x[2], z1Im = x[3];
+        re[1] = (float) (z0Re - z1Re);
+        im[1] = -(float) (z0Im - z1Im);
+        z0Re = z0Re + z1Re;
+        z0Im = z0Im + z1Im;
+    }
+
+    re[0] = (float) (z0Re + z0Im);
+    re[n] = (float) (z0Re - z0Im);
+    im[0] = 0.0f;
+    im[n] = 0.0f;
+}
+
+void inverseSmall (const RealFFTLayout& layout, float* output, const float* re, const float* im)
+{
+    const int n = complexPoints (layout);
+    const double scale = 2.0 / (double) layout.size;
+    const double z0Re = 0.5 * ((double) re[0] + (double) re[n]);
+    const double z0Im = 0.5 * ((double) re[0] - (double) re[n]);
+
+    if (n == 1)
+    {
+        output[0] = (float) (z0Re * scale);
+        output[1] = (float) (z0Im * scale);
+        return;
+    }
+
+    const double z1Re = re[1], z1Im = -(double) im[1];
+    output[0] = (float) ((z0Re + z1Re) * scale);
+    output[1] = (float) ((z0Im + z1Im) * scale);
+    output[2] = (float) ((z0Re - z1Re) * scale);
+    output[3] = (float) ((z0Im - z1Im) * scale);
+}
+
+template <typename Lanes>
+void forwardTransform (const RealFFTLayout& layout, const float* input, float* re, float* im)
+{
+    const int n = complexPoints (layout);
+
+    if (n < 4)
+        return forwardSmall (layout, input, re, im);
+
+    if (Lanes::width > 1 && n < 4 * Lanes::width)
+        return forwardTransform<Sse2Lanes> (layout, input, re, im);
+
+    firstPassFromSamples<Lanes> (layout, input);
+    laterPasses<Lanes, false> (layout);
+
+    const double* a = layout.work;
+    separateForward<Sse2Lanes> (layout, 1, re, im);
+
+    for (int k = 2; k < n / 2; k += Lanes::width)
+        separateForward<Lanes> (layout, k, re, im);
+
+    // Bin n/2 of the complex result already holds the cosine and sine sums of bin N/4; bin 0
+    // holds those of bins 0 and N/2 together.
+    re[n / 2] = (float) a[n];
+    im[n / 2] = -(float) a[n + 1];
+    re[0] = (float) (a[0] + a[1]);
+    re[n] = (float) (a[0] - a[1]);
+    im[0] = 0.0f;
+    im[n] = 0.0f;
+}
+
+template <typename Lanes>
+void inverseTransform (const RealFFTLayout& layout, float* output, const float* re, const float* im)
+{
+    const int n = complexPoints (layout);
+
+    if (n < 4)
+        return inverseSmall (layout, output, re, im);
+
+    if (Lanes::width > 1 && n < 4 * Lanes::width)
+        return inverseTransform<Sse2Lanes> (layout, output, re, im);
+
+    // Bins 0 and N/2 stay at position 0, bin N/4 goes to position 1, the reversal of n/2.
+    double* a = layout.work;
+    a[0] = 0.5 * ((double) re[0] + (double) re[n]);
+    a[1] = 0.5 * ((double) re[0] - (double) re[n]);
+    a[2] = (double) re[n / 2];
+    a[3] = -(double) im[n / 2];
+
+    const BitReversal reversal (layout.reversedBits, (layout.complexBits + 1) / 2, layout.complexBits);
+    separateInverse<Sse2Lanes> (layout, reversal, 1, re, im);
+
+    for (int k = 2; k < n / 2; k += Lanes::width)
+        separateInverse<Lanes> (layout, reversal, k, re, im);
+
+    firstPassInPlace<Lanes, true> (layout);
+    laterPasses<Lanes, true> (layout);
+
+    const auto scale = Lanes::broadcast (2.0 / (double) layout.size);
+
+    for (int j = 0; j < layout.size; j += 2 * Lanes::width)
+        Lanes::storeSamples (output + j, Lanes::mul (Lanes::load (a + j), scale));
+}
+
+} // namespace
+} // namespace TessaroDSP
