@@ -88,9 +88,13 @@ void RealFFT::makeCosineTable (int numEntries)
 
 RealFFTLayout layoutOf (RealFFT& fft)
 {
-    return { (int) fft.size,    log2OfPowerOfTwo ((int) fft.size / 2),
-             fft.w.data(),      fft.w.data() + fft.size / 4,
-             fft.ip.data() + 2, fft.work.data() };
+    const int points = (int) fft.size / 2;
+    return { points,
+             log2OfPowerOfTwo (points),
+             fft.w.data(),
+             fft.w.data() + fft.size / 4,
+             fft.ip.data() + 2,
+             fft.work.data() };
 }
 
 void RealFFT::fft (const float* input, float* re, float* im)

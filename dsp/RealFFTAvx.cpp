@@ -33,6 +33,11 @@ struct AvxLanes
     }
 
     static Vec subAdd (Vec a, Vec b) { return _mm256_addsub_pd (a, b); }
+    static Vec twiddleImag (Vec wi) { return wi; }
+    static Vec twiddleProduct (Vec zTimesReal, Vec swappedTimesImag)
+    {
+        return subAdd (zTimesReal, swappedTimesImag);
+    }
     static Vec realOfFirstImagOfSecond (Vec a, Vec b) { return _mm256_blend_pd (a, b, 0b1010); }
     static Vec reverse (Vec v) { return _mm256_permute2f128_pd (v, v, 1); }
     static Vec firstOfFirst (Vec a, Vec b) { return _mm256_blend_pd (b, a, 0b0011); }
@@ -84,19 +89,19 @@ struct AvxLanes
 
     static void loadGroups (const double* p, Vec z[4])
     {
-        const Vec a = load (p), b = load (p + 4), c = load (p + 8), d = load (p + 12);
-        z[0] = _mm256_permute2f128_pd (a, c, 0x20);
-        z[1] = _mm256_permute2f128_pd (a, c, 0x31);
-        z[2] = _mm256_permute2f128_pd (b, d, 0x20);
-        z[3] = _mm256_permute2f128_pd (b, d, 0x31);
+        // Loads of the halves that the inverse separation has just stored one by one.
+        for (int t = 0; t < 4; ++t)
+            z[t] = _mm256_insertf128_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (p + 2 * t)),
+                                         _mm_loadu_pd (p + 8 + 2 * t), 1);
     }
 
-    static void storeGroups (double* p, const Vec z[4])
+    template <typename Sink>
+    static void storeGroups (double* p, const Vec z[4], const Sink& sink)
     {
-        store (p, _mm256_permute2f128_pd (z[0], z[1], 0x20));
-        store (p + 4, _mm256_permute2f128_pd (z[2], z[3], 0x20));
-        store (p + 8, _mm256_permute2f128_pd (z[0], z[1], 0x31));
-        store (p + 12, _mm256_permute2f128_pd (z[2], z[3], 0x31));
+        sink (p, _mm256_permute2f128_pd (z[0], z[1], 0x20));
+        sink (p + 4, _mm256_permute2f128_pd (z[2], z[3], 0x20));
+        sink (p + 8, _mm256_permute2f128_pd (z[0], z[1], 0x31));
+        sink (p + 12, _mm256_permute2f128_pd (z[2], z[3], 0x31));
     }
 };
 } // namespace

@@ -9,11 +9,11 @@ class RealFFT;
 /** A RealFFT's length and tables as plain pointers: what a transform kernel works on. */
 struct RealFFTLayout
 {
-    /** N, the real transform length. */
-    int size;
+    /** n = N/2: the points of the complex transform. */
+    int points;
 
-    /** log2 (N/2): the bits of a complex index. */
-    int complexBits;
+    /** log2 n: the bits of a complex index. */
+    int pointBits;
 
     /** The cosine/sine pairs of the N/2-point complex transform's twiddles (RealFFT::w). */
     const double* twiddles;
@@ -21,7 +21,7 @@ struct RealFFTLayout
     /** Half the cosine of 2 pi k / N for k < N/4 (the second part of RealFFT::w). */
     const double* halfCosine;
 
-    /** The reversed numbers of ceil (complexBits / 2) bits (RealFFT::ip from entry 2 on). */
+    /** The reversed numbers of ceil (pointBits / 2) bits (RealFFT::ip from entry 2 on). */
     const std::int32_t* reversedBits;
 
     /** N doubles of scratch (RealFFT::work). */

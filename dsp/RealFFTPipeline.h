@@ -49,6 +49,15 @@ struct Sse2Lanes
     /** (a.re - b.re, a.im + b.im) of each complex. */
     static Vec subAdd (Vec a, Vec b) { return add (a, negate<true, false> (b)); }
 
+    /** A twiddle's imaginary part (wi, wi) prepared for twiddleProduct: (-wi, wi). */
+    static Vec twiddleImag (Vec wi) { return negate<true, false> (wi); }
+
+    /** z w from (zr wr, zi wr) and (zi wi, zr wi) times twiddleImag's signs: their sum. */
+    static Vec twiddleProduct (Vec zTimesReal, Vec swappedTimesImag)
+    {
+        return add (zTimesReal, swappedTimesImag);
+    }
+
     /** (a.re, b.im) of each complex. */
     static Vec realOfFirstImagOfSecond (Vec a, Vec b) { return _mm_shuffle_pd (a, b, 2); }
 
@@ -88,7 +97,7 @@ struct Sse2Lanes
         _mm_store_ss (im, _mm_shuffle_ps (narrowed, narrowed, 1));
     }
 
-    /** The 2 * width doubles of v narrowed to out. */
+    /** The 2 * width doubles of v narrowed to out; out needs no alignment. */
     static void storeSamples (float* out, Vec v) { _mm_storel_pi ((__m64*) out, _mm_cvtpd_ps (v)); }
 
     /** Complex 0 to complex position first of work, complex 1 to position second. */
@@ -101,11 +110,12 @@ struct Sse2Lanes
             z[t] = load (p + 2 * t);
     }
 
-    /** The inverse of loadGroups. */
-    static void storeGroups (double* p, const Vec z[4])
+    /** The inverse of loadGroups, through sink (p, z) for each register of complexes at p. */
+    template <typename Sink>
+    static void storeGroups (double* p, const Vec z[4], const Sink& sink)
     {
         for (int t = 0; t < 4; ++t)
-            store (p + 2 * t, z[t]);
+            sink (p + 2 * t, z[t]);
     }
 
     /** (x[0], x[1], 0, 0); x needs no alignment. */
@@ -140,22 +150,23 @@ private:
 template <typename Lanes>
 using Vec = typename Lanes::Vec;
 
-/** A twiddle factor prepared for multiply: (wr, wr) and (-wi, wi) in each complex. */
+/** A twiddle factor prepared for multiply: (wr, wr) and the lanes' imaginary factor in each complex. */
 template <typename Lanes>
 struct Twiddle
 {
     Twiddle (Vec<Lanes> wr, Vec<Lanes> wi)
         : real (wr)
-        , imag (Lanes::template negate<true, false> (wi))
+        , imag (Lanes::twiddleImag (wi))
     {
     }
     Vec<Lanes> real, imag;
 };
 
+/** z w = (zr wr - zi wi, zi wr + zr wi). */
 template <typename Lanes>
 inline Vec<Lanes> multiply (Vec<Lanes> z, const Twiddle<Lanes>& w)
 {
-    return Lanes::add (Lanes::mul (z, w.real), Lanes::mul (Lanes::swapParts (z), w.imag));
+    return Lanes::twiddleProduct (Lanes::mul (z, w.real), Lanes::mul (Lanes::swapParts (z), w.imag));
 }
 
 /** -i z forward, +i z inverse. */
@@ -190,15 +201,32 @@ inline void radix4Butterfly (Vec<Lanes> f0, Vec<Lanes> f1, Vec<Lanes> f2, Vec<La
     out[3] = Lanes::sub (t1, t3);
 }
 
-int complexPoints (const RealFFTLayout& layout)
+/** Where a pass puts its results: back into work. */
+template <typename Lanes>
+struct ToWork
 {
-    return layout.size / 2;
-}
+    void operator() (double* p, Vec<Lanes> z) const { Lanes::store (p, z); }
+};
+
+/** Where the inverse's last pass puts its results: as samples, scaled by 2/N and narrowed, into the
+    output at the same index. */
+template <typename Lanes>
+struct ToScaledOutput
+{
+    void operator() (double* p, Vec<Lanes> z) const
+    {
+        Lanes::storeSamples (output + (p - work), Lanes::mul (z, scale));
+    }
+
+    const double* work;
+    float* output;
+    Vec<Lanes> scale;
+};
 
 //==============================================================================
-// The complex transform of the n = N/2 points in work: radix-4 passes of spans 1, 4, 16 ... and a
-// last radix-2 pass when log2 n is odd. Forward uses exp (-2 pi i jk / n), inverse its conjugate;
-// neither scales.
+// The complex transform of the n points in work: radix-4 passes of spans 1, 4, 16 ... and a last
+// radix-2 pass when log2 n is odd. Forward uses exp (-2 pi i jk / n), inverse its conjugate; neither
+// scales.
 
 /** The forward transform's first pass (span 1), reading the samples in bit-reversed order: group
     c (positions 4c .. 4c + 3) holds z[m], z[m + n/2], z[m + n/4], z[m + 3n/4] with m the reversal of c
@@ -206,8 +234,8 @@ int complexPoints (const RealFFTLayout& layout)
 template <typename Lanes>
 void firstPassFromSamples (const RealFFTLayout& layout, const float* x)
 {
-    const int n = complexPoints (layout);
-    const BitReversal reversal (layout.reversedBits, (layout.complexBits + 1) / 2, layout.complexBits - 2);
+    const int n = layout.points;
+    const BitReversal reversal (layout.reversedBits, (layout.pointBits + 1) / 2, layout.pointBits - 2);
 
     for (int c = 0; c < n / 4; c += Lanes::width)
     {
@@ -217,34 +245,31 @@ void firstPassFromSamples (const RealFFTLayout& layout, const float* x)
         radix4Butterfly<Lanes, false> (
             Lanes::loadSamples (p, nextGroup), Lanes::loadSamples (p + n / 2, nextGroup),
             Lanes::loadSamples (p + n, nextGroup), Lanes::loadSamples (p + 3 * n / 2, nextGroup), out);
-        Lanes::storeGroups (layout.work + 8 * c, out);
+        Lanes::storeGroups (layout.work + 8 * c, out, ToWork<Lanes>{});
     }
 }
 
 /** The first pass (span 1) on points already in bit-reversed order. */
-template <typename Lanes, bool inverse>
-void firstPassInPlace (const RealFFTLayout& layout)
+template <typename Lanes, bool inverse, typename Sink>
+void firstPassInPlace (const RealFFTLayout& layout, const Sink& sink)
 {
-    const int n = complexPoints (layout);
-
-    for (int c = 0; c < n / 4; c += Lanes::width)
+    for (int c = 0; c < layout.points / 4; c += Lanes::width)
     {
         double* p = layout.work + 8 * c;
         Vec<Lanes> z[4], out[4];
         Lanes::loadGroups (p, z);
         radix4Butterfly<Lanes, inverse> (z[0], z[2], z[1], z[3], out);
-        Lanes::storeGroups (p, out);
+        Lanes::storeGroups (p, out, sink);
     }
 }
 
 /** The butterflies of twiddle index k (to k + width - 1) of the radix-4 pass of the given span. At
     k = 0 the twiddles are 1: the first group leaves its first complex unmultiplied. */
-template <typename Lanes, bool inverse, bool firstGroup>
-inline void radix4Butterflies (const RealFFTLayout& layout, int span, int k)
+template <typename Lanes, bool inverse, bool firstGroup, typename Sink>
+inline void radix4Butterflies (const RealFFTLayout& layout, int span, int stride, int k, const Sink& sink)
 {
-    const int n = complexPoints (layout);
-    const int stride = n / (4 * span); // exponent step of the twiddles, in units of 1/n turn
-    const bool multiplies = !firstGroup || Lanes::width > 1;
+    const int n = layout.points;
+    double* const work = layout.work;
     Vec<Lanes> w1r, w1i;
     tableTwiddle<Lanes, inverse> (layout, k * stride, stride, w1r, w1i);
 
@@ -257,12 +282,12 @@ inline void radix4Butterflies (const RealFFTLayout& layout, int span, int k)
 
     for (int base = k; base < n; base += 4 * span)
     {
-        double* p = layout.work + 2 * base;
+        double* p = work + 2 * base;
         auto f1 = Lanes::load (p + 4 * span);
         auto f2 = Lanes::load (p + 2 * span);
         auto f3 = Lanes::load (p + 6 * span);
 
-        if (multiplies)
+        if constexpr (!firstGroup || Lanes::width > 1)
         {
             const auto g1 = multiply (f1, w1), g2 = multiply (f2, w2), g3 = multiply (f3, w3);
             f1 = firstGroup ? Lanes::firstOfFirst (f1, g1) : g1;
@@ -274,32 +299,33 @@ inline void radix4Butterflies (const RealFFTLayout& layout, int span, int k)
         radix4Butterfly<Lanes, inverse> (Lanes::load (p), f1, f2, f3, out);
 
         for (int t = 0; t < 4; ++t)
-            Lanes::store (p + 2 * t * span, out[t]);
+            sink (p + 2 * t * span, out[t]);
     }
 }
 
 /** A radix-4 pass of span >= 4 combining sub-transforms of that length. In bit-reversed order the
     sub-transforms of residues 0, 2, 1, 3 lie side by side. */
-template <typename Lanes, bool inverse>
-void radix4Pass (const RealFFTLayout& layout, int span)
+template <typename Lanes, bool inverse, typename Sink>
+void radix4Pass (const RealFFTLayout& layout, int span, const Sink& sink)
 {
-    radix4Butterflies<Lanes, inverse, true> (layout, span, 0);
+    const int stride = layout.points / (4 * span); // exponent step of the twiddles, in units of 1/n turn
+    radix4Butterflies<Lanes, inverse, true> (layout, span, stride, 0, sink);
 
     for (int k = Lanes::width; k < span; k += Lanes::width)
-        radix4Butterflies<Lanes, inverse, false> (layout, span, k);
+        radix4Butterflies<Lanes, inverse, false> (layout, span, stride, k, sink);
 }
 
 /** The butterflies of k to k + width - 1 of the radix-2 pass. Twiddles past a quarter turn are -i
     (+i inverse) times those of the first quarter; at k = 0 the twiddle is 1. */
-template <typename Lanes, bool inverse, bool firstGroup, bool pastQuarter>
-inline void radix2Butterflies (const RealFFTLayout& layout, int k)
+template <typename Lanes, bool inverse, bool firstGroup, bool pastQuarter, typename Sink>
+inline void radix2Butterflies (const RealFFTLayout& layout, int k, const Sink& sink)
 {
-    const int half = complexPoints (layout) / 2;
+    const int half = layout.points / 2;
     double* p0 = layout.work + 2 * k;
     double* p1 = p0 + 2 * half;
     auto f1 = Lanes::load (p1);
 
-    if (!firstGroup || Lanes::width > 1)
+    if constexpr (!firstGroup || Lanes::width > 1)
     {
         Vec<Lanes> wr, wi;
         tableTwiddle<Lanes, inverse> (layout, pastQuarter ? k - half / 2 : k, 1, wr, wi);
@@ -312,36 +338,38 @@ inline void radix2Butterflies (const RealFFTLayout& layout, int k)
     }
 
     const auto f0 = Lanes::load (p0);
-    Lanes::store (p0, Lanes::add (f0, f1));
-    Lanes::store (p1, Lanes::sub (f0, f1));
+    sink (p0, Lanes::add (f0, f1));
+    sink (p1, Lanes::sub (f0, f1));
 }
 
 /** The radix-2 pass that joins the two halves (span n/2). */
-template <typename Lanes, bool inverse>
-void radix2Pass (const RealFFTLayout& layout)
+template <typename Lanes, bool inverse, typename Sink>
+void radix2Pass (const RealFFTLayout& layout, const Sink& sink)
 {
-    const int half = complexPoints (layout) / 2;
-    radix2Butterflies<Lanes, inverse, true, false> (layout, 0);
+    const int half = layout.points / 2;
+    radix2Butterflies<Lanes, inverse, true, false> (layout, 0, sink);
 
     for (int k = Lanes::width; k < half / 2; k += Lanes::width)
-        radix2Butterflies<Lanes, inverse, false, false> (layout, k);
+        radix2Butterflies<Lanes, inverse, false, false> (layout, k, sink);
 
     for (int k = half / 2; k < half; k += Lanes::width)
-        radix2Butterflies<Lanes, inverse, false, true> (layout, k);
+        radix2Butterflies<Lanes, inverse, false, true> (layout, k, sink);
 }
 
-/** The passes after the first. */
-template <typename Lanes, bool inverse>
-void laterPasses (const RealFFTLayout& layout)
+/** The passes after the first, for n >= 8; the last one puts its results into lastSink. */
+template <typename Lanes, bool inverse, typename Sink>
+void laterPasses (const RealFFTLayout& layout, const Sink& lastSink)
 {
-    const int n = complexPoints (layout);
+    const int n = layout.points;
     int span = 4; // length of the sub-transforms that a pass combines
 
-    for (; 4 * span <= n; span *= 4)
-        radix4Pass<Lanes, inverse> (layout, span);
+    for (; 4 * span < n; span *= 4)
+        radix4Pass<Lanes, inverse> (layout, span, ToWork<Lanes>{});
 
-    if (span < n)
-        radix2Pass<Lanes, inverse> (layout);
+    if (4 * span == n)
+        radix4Pass<Lanes, inverse> (layout, span, lastSink);
+    else
+        radix2Pass<Lanes, inverse> (layout, lastSink);
 }
 
 //==============================================================================
@@ -352,7 +380,7 @@ void laterPasses (const RealFFTLayout& layout)
 template <typename Lanes>
 inline void separateForward (const RealFFTLayout& layout, int k, float* re, float* im)
 {
-    const int n = complexPoints (layout);
+    const int n = layout.points;
     const int mirror = n - k - (Lanes::width - 1); // the lowest index of the mirrored bins
     const auto z = Lanes::load (layout.work + 2 * k);
     const auto zMirror = Lanes::reverse (Lanes::load (layout.work + 2 * mirror));
@@ -376,12 +404,13 @@ inline void separateForward (const RealFFTLayout& layout, int k, float* re, floa
                        Lanes::reverse (Lanes::template negate<false, true> (binMirror)));
 }
 
-/** The inverse separation of the float bins into work, each bin to its bit-reversed position. */
+/** The inverse separation of the float bins into work, each bin to its bit-reversed position; for
+    bins k (even where width > 1) whose reversal is reversedK. */
 template <typename Lanes>
-inline void separateInverse (const RealFFTLayout& layout, const BitReversal& reversal, int k, const float* re,
+inline void separateInverse (const RealFFTLayout& layout, int k, int reversedK, const float* re,
                              const float* im)
 {
-    const int n = complexPoints (layout);
+    const int n = layout.points;
     const int mirror = n - k - (Lanes::width - 1);
 
     // The bins hold conj X[k] = (cosine sum, sine sum) and X[n - k].
@@ -401,8 +430,13 @@ inline void separateInverse (const RealFFTLayout& layout, const BitReversal& rev
     // z[k] = (halfSumRe - p, halfSumIm + q), z[n - k] = (halfSumRe + p, q - halfSumIm).
     const auto zK = Lanes::add (halfSum, Lanes::template negate<true, false> (pq));
     const auto zMirror = Lanes::add (pq, Lanes::template negate<false, true> (halfSum));
-    Lanes::storeEach (layout.work, reversal (k), reversal (k + 1), zK);
-    Lanes::storeEach (layout.work, reversal (n - k), reversal (n - k - 1), zMirror);
+
+    // n - k is k with the bits above its lowest set bit flipped, so its reversal is reversedK with
+    // the bits below that bit's image flipped; k + 1 (k even) has the top bit of the reversal set.
+    const int reversedMirror = reversedK ^ ((1 << (layout.pointBits - 1 - __builtin_ctz ((unsigned) k))) - 1);
+    const int reversedNext = reversedK | n / 2;
+    Lanes::storeEach (layout.work, reversedK, reversedNext, zK);
+    Lanes::storeEach (layout.work, reversedMirror, reversedNext ^ (n / 2 - 1), zMirror);
 }
 
 //==============================================================================
@@ -411,7 +445,7 @@ inline void separateInverse (const RealFFTLayout& layout, const BitReversal& rev
 /** N = 2 and N = 4, where the complex transform has at most one radix-2 butterfly. */
 void forwardSmall (const RealFFTLayout& layout, const float* x, float* re, float* im)
 {
-    const int n = complexPoints (layout);
+    const int n = layout.points;
     double z0Re = x[0], z0Im = x[1];
 
     if (n == 2)
@@ -431,8 +465,8 @@ void forwardSmall (const RealFFTLayout& layout, const float* x, float* re, float
 
 void inverseSmall (const RealFFTLayout& layout, float* output, const float* re, const float* im)
 {
-    const int n = complexPoints (layout);
-    const double scale = 2.0 / (double) layout.size;
+    const int n = layout.points;
+    const double scale = 2.0 / (double) (2 * n);
     const double z0Re = 0.5 * ((double) re[0] + (double) re[n]);
     const double z0Im = 0.5 * ((double) re[0] - (double) re[n]);
 
@@ -453,7 +487,7 @@ void inverseSmall (const RealFFTLayout& layout, float* output, const float* re, 
 template <typename Lanes>
 void forwardTransform (const RealFFTLayout& layout, const float* input, float* re, float* im)
 {
-    const int n = complexPoints (layout);
+    const int n = layout.points;
 
     if (n < 4)
         return forwardSmall (layout, input, re, im);
@@ -462,7 +496,9 @@ void forwardTransform (const RealFFTLayout& layout, const float* input, float* r
         return forwardTransform<Sse2Lanes> (layout, input, re, im);
 
     firstPassFromSamples<Lanes> (layout, input);
-    laterPasses<Lanes, false> (layout);
+
+    if (n > 4)
+        laterPasses<Lanes, false> (layout, ToWork<Lanes>{});
 
     const double* a = layout.work;
     separateForward<Sse2Lanes> (layout, 1, re, im);
@@ -483,7 +519,7 @@ void forwardTransform (const RealFFTLayout& layout, const float* input, float* r
 template <typename Lanes>
 void inverseTransform (const RealFFTLayout& layout, float* output, const float* re, const float* im)
 {
-    const int n = complexPoints (layout);
+    const int n = layout.points;
 
     if (n < 4)
         return inverseSmall (layout, output, re, im);
@@ -498,19 +534,19 @@ void inverseTransform (const RealFFTLayout& layout, float* output, const float* 
     a[2] = (double) re[n / 2];
     a[3] = -(double) im[n / 2];
 
-    const BitReversal reversal (layout.reversedBits, (layout.complexBits + 1) / 2, layout.complexBits);
-    separateInverse<Sse2Lanes> (layout, reversal, 1, re, im);
+    const BitReversal reversal (layout.reversedBits, (layout.pointBits + 1) / 2, layout.pointBits);
+    separateInverse<Sse2Lanes> (layout, 1, reversal (1), re, im);
 
     for (int k = 2; k < n / 2; k += Lanes::width)
-        separateInverse<Lanes> (layout, reversal, k, re, im);
+        separateInverse<Lanes> (layout, k, reversal (k), re, im);
 
-    firstPassInPlace<Lanes, true> (layout);
-    laterPasses<Lanes, true> (layout);
+    const ToScaledOutput<Lanes> scaledOutput{ a, output, Lanes::broadcast (2.0 / (double) (2 * n)) };
 
-    const auto scale = Lanes::broadcast (2.0 / (double) layout.size);
+    if (n == 4)
+        return firstPassInPlace<Lanes, true> (layout, scaledOutput);
 
-    for (int j = 0; j < layout.size; j += 2 * Lanes::width)
-        Lanes::storeSamples (output + j, Lanes::mul (Lanes::load (a + j), scale));
+    firstPassInPlace<Lanes, true> (layout, ToWork<Lanes>{});
+    laterPasses<Lanes, true> (layout, scaledOutput);
 }
 
 } // namespace
