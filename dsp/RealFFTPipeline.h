@@ -122,30 +122,27 @@ struct Sse2Lanes
     static __m128 loadTwoFloats (const float* x) { return _mm_loadl_pi (_mm_setzero_ps(), (const __m64*) x); }
 };
 
-/** i with its lowest `bits` bits in reverse order, through the table of reversed numbers of
-    `tableBits` >= ceil (bits / 2) bits: the low half of i reversed becomes the high half. */
-class BitReversal
+/** Calls visit (i, r) for i = first, first + step, ... below end, with r the reversal of i's lowest
+    `bits` bits, looked up in the table of reversed numbers of tableBits >= ceil (bits / 2) bits: the
+    reversed low half of i is the high half of r, so nested loops over the halves take one look-up
+    for each i. step divides 2^(bits / 2), and end is a multiple of it. */
+template <typename Visit>
+inline void forEachReversed (const std::int32_t* table, int tableBits, int bits, int first, int end, int step,
+                             Visit&& visit)
 {
-public:
-    BitReversal (const std::int32_t* tableToUse, int tableBits, int bits)
-        : table (tableToUse)
-        , lowBits (bits / 2)
-        , highBits (bits - bits / 2)
-        , lowShift (tableBits - lowBits)
-        , highShift (tableBits - highBits)
-    {
-    }
+    const int lowBits = bits / 2, highBits = bits - lowBits;
+    const int lowShift = tableBits - lowBits, highShift = tableBits - highBits;
+    const int lowEnd = 1 << lowBits;
 
-    int operator() (int i) const
+    for (int high = first >> lowBits; (high << lowBits) < end; ++high)
     {
-        const int low = i & ((1 << lowBits) - 1);
-        return (table[low << lowShift] << highBits) | table[(i >> lowBits) << highShift];
-    }
+        const int reversedHigh = table[high << highShift];
+        const int firstLow = high == first >> lowBits ? first & (lowEnd - 1) : 0;
 
-private:
-    const std::int32_t* table;
-    int lowBits, highBits, lowShift, highShift;
-};
+        for (int low = firstLow; low < lowEnd; low += step)
+            visit ((high << lowBits) | low, (table[low << lowShift] << highBits) | reversedHigh);
+    }
+}
 
 template <typename Lanes>
 using Vec = typename Lanes::Vec;
@@ -235,18 +232,20 @@ template <typename Lanes>
 void firstPassFromSamples (const RealFFTLayout& layout, const float* x)
 {
     const int n = layout.points;
-    const BitReversal reversal (layout.reversedBits, (layout.pointBits + 1) / 2, layout.pointBits - 2);
-
-    for (int c = 0; c < n / 4; c += Lanes::width)
+    double* const work = layout.work;
+    const auto butterflies = [n, x, work] (int c, int reversedC)
     {
-        const float* p = x + 2 * reversal (c);
+        const float* p = x + 2 * reversedC;
         const int nextGroup = n / 4;
         Vec<Lanes> out[4];
         radix4Butterfly<Lanes, false> (
             Lanes::loadSamples (p, nextGroup), Lanes::loadSamples (p + n / 2, nextGroup),
             Lanes::loadSamples (p + n, nextGroup), Lanes::loadSamples (p + 3 * n / 2, nextGroup), out);
-        Lanes::storeGroups (layout.work + 8 * c, out, ToWork<Lanes>{});
-    }
+        Lanes::storeGroups (work + 8 * c, out, ToWork<Lanes>{});
+    };
+
+    forEachReversed (layout.reversedBits, (layout.pointBits + 1) / 2, layout.pointBits - 2, 0, n / 4,
+                     Lanes::width, butterflies);
 }
 
 /** The first pass (span 1) on points already in bit-reversed order. */
@@ -492,7 +491,7 @@ void forwardTransform (const RealFFTLayout& layout, const float* input, float* r
     if (n < 4)
         return forwardSmall (layout, input, re, im);
 
-    if (Lanes::width > 1 && n < 4 * Lanes::width)
+    if (Lanes::width > 1 && n < 8 * Lanes::width)
         return forwardTransform<Sse2Lanes> (layout, input, re, im);
 
     firstPassFromSamples<Lanes> (layout, input);
@@ -524,7 +523,7 @@ void inverseTransform (const RealFFTLayout& layout, float* output, const float* 
     if (n < 4)
         return inverseSmall (layout, output, re, im);
 
-    if (Lanes::width > 1 && n < 4 * Lanes::width)
+    if (Lanes::width > 1 && n < 8 * Lanes::width)
         return inverseTransform<Sse2Lanes> (layout, output, re, im);
 
     // Bins 0 and N/2 stay at position 0, bin N/4 goes to position 1, the reversal of n/2.
@@ -534,11 +533,10 @@ void inverseTransform (const RealFFTLayout& layout, float* output, const float* 
     a[2] = (double) re[n / 2];
     a[3] = -(double) im[n / 2];
 
-    const BitReversal reversal (layout.reversedBits, (layout.pointBits + 1) / 2, layout.pointBits);
-    separateInverse<Sse2Lanes> (layout, 1, reversal (1), re, im);
-
-    for (int k = 2; k < n / 2; k += Lanes::width)
-        separateInverse<Lanes> (layout, k, reversal (k), re, im);
+    separateInverse<Sse2Lanes> (layout, 1, n / 2, re, im);
+    forEachReversed (layout.reversedBits, (layout.pointBits + 1) / 2, layout.pointBits, 2, n / 2,
+                     Lanes::width,
+                     [&] (int k, int reversedK) { separateInverse<Lanes> (layout, k, reversedK, re, im); });
 
     const ToScaledOutput<Lanes> scaledOutput{ a, output, Lanes::broadcast (2.0 / (double) (2 * n)) };
 
