@@ -25,11 +25,18 @@ int reverseBits (int value, int numBits)
     return reversed;
 }
 
-/** The AVX kernel where the processor has AVX, the SSE2 kernel elsewhere; decided once, on first use. */
+/** The widest kernel that the processor runs; decided once, on first use. */
+const RealFFTKernel& widestKernel()
+{
+    if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq"))
+        return avx512RealFFTKernel;
+
+    return __builtin_cpu_supports ("avx") ? avxRealFFTKernel : sse2RealFFTKernel;
+}
+
 const RealFFTKernel& chosenKernel()
 {
-    static const RealFFTKernel& kernel =
-        __builtin_cpu_supports ("avx") ? avxRealFFTKernel : sse2RealFFTKernel;
+    static const RealFFTKernel& kernel = widestKernel();
     return kernel;
 }
 } // namespace

@@ -47,4 +47,7 @@ extern const RealFFTKernel sse2RealFFTKernel;
 /** Two complex doubles per AVX register: for processors that have AVX only. */
 extern const RealFFTKernel avxRealFFTKernel;
 
+/** Four complex doubles per AVX-512 register: for processors that have AVX-512 F and DQ only. */
+extern const RealFFTKernel avx512RealFFTKernel;
+
 } // namespace TessaroDSP

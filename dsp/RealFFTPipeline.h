@@ -29,6 +29,10 @@ struct Sse2Lanes
     using Vec = __m128d;
     static constexpr int width = 1;
 
+    /** The fewest complex points that these lanes transform (smaller ones go to narrower lanes):
+        at least 4 width^2, so that the first pass's nested reversal loops step by whole registers. */
+    static constexpr int minimumPoints = 4;
+
     static Vec load (const double* p) { return _mm_loadu_pd (p); }
     static void store (double* p, Vec v) { _mm_storeu_pd (p, v); }
     static Vec add (Vec a, Vec b) { return _mm_add_pd (a, b); }
@@ -80,7 +84,8 @@ struct Sse2Lanes
         sine = _mm_set1_pd (table[2 * e + 1]);
     }
 
-    /** Complex i: (x[i * laneStride], x[i * laneStride + 1]) widened. */
+    /** Complex i: the widened samples of first-pass group c + i of a transform of `points` points,
+        whose group c starts at x (see firstPassFromSamples). */
     static Vec loadSamples (const float* x, int) { return _mm_cvtps_pd (loadTwoFloats (x)); }
 
     /** Complex i: (re[i], im[i]) widened. */
@@ -100,8 +105,8 @@ struct Sse2Lanes
     /** The 2 * width doubles of v narrowed to out; out needs no alignment. */
     static void storeSamples (float* out, Vec v) { _mm_storel_pi ((__m64*) out, _mm_cvtpd_ps (v)); }
 
-    /** Complex 0 to complex position first of work, complex 1 to position second. */
-    static void storeEach (double* work, int first, int, Vec v) { store (work + 2 * first, v); }
+    /** Complex i to complex position positions[i] of work. */
+    static void storeEach (double* work, const int* positions, Vec v) { store (work + 2 * positions[0], v); }
 
     /** z[t], complex i: the complex at p + 2 (4i + t): groups of four side by side. */
     static void loadGroups (const double* p, Vec z[4])
@@ -227,7 +232,8 @@ struct ToScaledOutput
 
 /** The forward transform's first pass (span 1), reading the samples in bit-reversed order: group
     c (positions 4c .. 4c + 3) holds z[m], z[m + n/2], z[m + n/4], z[m + 3n/4] with m the reversal of c
-    in log2 n - 2 bits; the next group, c + 1 for even c, starts at m + n/8. */
+    in log2 n - 2 bits; groups c + 1, c + 2, c + 3 for c a multiple of 4 start at m + n/8, m + n/16
+    and m + 3n/16. */
 template <typename Lanes>
 void firstPassFromSamples (const RealFFTLayout& layout, const float* x)
 {
@@ -236,11 +242,10 @@ void firstPassFromSamples (const RealFFTLayout& layout, const float* x)
     const auto butterflies = [n, x, work] (int c, int reversedC)
     {
         const float* p = x + 2 * reversedC;
-        const int nextGroup = n / 4;
         Vec<Lanes> out[4];
-        radix4Butterfly<Lanes, false> (
-            Lanes::loadSamples (p, nextGroup), Lanes::loadSamples (p + n / 2, nextGroup),
-            Lanes::loadSamples (p + n, nextGroup), Lanes::loadSamples (p + 3 * n / 2, nextGroup), out);
+        radix4Butterfly<Lanes, false> (Lanes::loadSamples (p, n), Lanes::loadSamples (p + n / 2, n),
+                                       Lanes::loadSamples (p + n, n), Lanes::loadSamples (p + 3 * n / 2, n),
+                                       out);
         Lanes::storeGroups (work + 8 * c, out, ToWork<Lanes>{});
     };
 
@@ -403,8 +408,16 @@ inline void separateForward (const RealFFTLayout& layout, int k, float* re, floa
                        Lanes::reverse (Lanes::template negate<false, true> (binMirror)));
 }
 
+/** The first bin of the separation that a whole register of the lanes forms: bins 1 to 3 are
+    formed by narrower lanes. */
+template <typename Lanes>
+constexpr int firstWholeGroup()
+{
+    return Lanes::width > 1 ? Lanes::width : 2;
+}
+
 /** The inverse separation of the float bins into work, each bin to its bit-reversed position; for
-    bins k (even where width > 1) whose reversal is reversedK. */
+    bins k (a multiple of the width where width > 1) whose reversal is reversedK. */
 template <typename Lanes>
 inline void separateInverse (const RealFFTLayout& layout, int k, int reversedK, const float* re,
                              const float* im)
@@ -430,12 +443,20 @@ inline void separateInverse (const RealFFTLayout& layout, int k, int reversedK, 
     const auto zK = Lanes::add (halfSum, Lanes::template negate<true, false> (pq));
     const auto zMirror = Lanes::add (pq, Lanes::template negate<false, true> (halfSum));
 
-    // n - k is k with the bits above its lowest set bit flipped, so its reversal is reversedK with
-    // the bits below that bit's image flipped; k + 1 (k even) has the top bit of the reversal set.
-    const int reversedMirror = reversedK ^ ((1 << (layout.pointBits - 1 - __builtin_ctz ((unsigned) k))) - 1);
-    const int reversedNext = reversedK | n / 2;
-    Lanes::storeEach (layout.work, reversedK, reversedNext, zK);
-    Lanes::storeEach (layout.work, reversedMirror, reversedNext ^ (n / 2 - 1), zMirror);
+    // The reversal of k + i (i < width, k a multiple of width) is reversedK with the reversal of i;
+    // n - k is k with the bits above its lowest set bit flipped, so its reversal is k's with the bits
+    // below that bit's image flipped.
+    int positions[Lanes::width], mirrorPositions[Lanes::width];
+
+    for (int i = 0; i < Lanes::width; ++i)
+    {
+        positions[i] = reversedK | ((i & 1) != 0 ? n / 2 : 0) | ((i & 2) != 0 ? n / 4 : 0);
+        mirrorPositions[i] =
+            positions[i] ^ ((1 << (layout.pointBits - 1 - __builtin_ctz ((unsigned) (k + i)))) - 1);
+    }
+
+    Lanes::storeEach (layout.work, positions, zK);
+    Lanes::storeEach (layout.work, mirrorPositions, zMirror);
 }
 
 //==============================================================================
@@ -491,8 +512,9 @@ void forwardTransform (const RealFFTLayout& layout, const float* input, float* r
     if (n < 4)
         return forwardSmall (layout, input, re, im);
 
-    if (Lanes::width > 1 && n < 8 * Lanes::width)
-        return forwardTransform<Sse2Lanes> (layout, input, re, im);
+    if constexpr (Lanes::width > 1)
+        if (n < Lanes::minimumPoints)
+            return forwardTransform<typename Lanes::Narrower> (layout, input, re, im);
 
     firstPassFromSamples<Lanes> (layout, input);
 
@@ -502,7 +524,10 @@ void forwardTransform (const RealFFTLayout& layout, const float* input, float* r
     const double* a = layout.work;
     separateForward<Sse2Lanes> (layout, 1, re, im);
 
-    for (int k = 2; k < n / 2; k += Lanes::width)
+    if constexpr (Lanes::width > 2)
+        separateForward<typename Lanes::Narrower> (layout, 2, re, im);
+
+    for (int k = firstWholeGroup<Lanes>(); k < n / 2; k += Lanes::width)
         separateForward<Lanes> (layout, k, re, im);
 
     // Bin n/2 of the complex result already holds the cosine and sine sums of bin N/4; bin 0
@@ -523,8 +548,9 @@ void inverseTransform (const RealFFTLayout& layout, float* output, const float* 
     if (n < 4)
         return inverseSmall (layout, output, re, im);
 
-    if (Lanes::width > 1 && n < 8 * Lanes::width)
-        return inverseTransform<Sse2Lanes> (layout, output, re, im);
+    if constexpr (Lanes::width > 1)
+        if (n < Lanes::minimumPoints)
+            return inverseTransform<typename Lanes::Narrower> (layout, output, re, im);
 
     // Bins 0 and N/2 stay at position 0, bin N/4 goes to position 1, the reversal of n/2.
     double* a = layout.work;
@@ -534,8 +560,12 @@ void inverseTransform (const RealFFTLayout& layout, float* output, const float* 
     a[3] = -(double) im[n / 2];
 
     separateInverse<Sse2Lanes> (layout, 1, n / 2, re, im);
-    forEachReversed (layout.reversedBits, (layout.pointBits + 1) / 2, layout.pointBits, 2, n / 2,
-                     Lanes::width,
+
+    if constexpr (Lanes::width > 2)
+        separateInverse<typename Lanes::Narrower> (layout, 2, n / 4, re, im);
+
+    forEachReversed (layout.reversedBits, (layout.pointBits + 1) / 2, layout.pointBits,
+                     firstWholeGroup<Lanes>(), n / 2, Lanes::width,
                      [&] (int k, int reversedK) { separateInverse<Lanes> (layout, k, reversedK, re, im); });
 
     const ToScaledOutput<Lanes> scaledOutput{ a, output, Lanes::broadcast (2.0 / (double) (2 * n)) };
