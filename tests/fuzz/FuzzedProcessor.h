@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/QuillmoteAudioProcessor.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,16 +38,11 @@ public:
 private:
     struct TemporaryHome
     {
-        TemporaryHome()
-        {
-            folder.createDirectory();
-            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        }
+        TemporaryHome() { setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1); }
 
         ~TemporaryHome() { folder.deleteRecursively(); }
 
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("quillmote-fuzz-home", {}, false);
+        juce::File folder = createTemporaryFolder ("quillmote-fuzz-home");
     };
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TemporaryFolder.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
@@ -12,11 +14,8 @@ class TemporaryHome
 {
 public:
     TemporaryHome()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("quillmote-home", {}, false))
+        : folder (createTemporaryFolder ("quillmote-home"))
     {
-        folder.createDirectory();
-
         if (const char* home = std::getenv ("HOME"))
             previousHome = home;
 

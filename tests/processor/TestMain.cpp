@@ -1,3 +1,5 @@
+#include "tests/support/TemporaryFolder.h"
+
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
@@ -12,9 +14,7 @@ int main (int argc, char** argv)
 
     // Processors look for their default preset under HOME and create the presets folder there:
     // the whole run gets a home folder of its own.
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("quillmote-processor-tests", {}, false);
-    home.createDirectory();
+    const auto home = createTemporaryFolder ("quillmote-processor-tests");
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
     // Not a JUCE application: without this, JUCE's window code on a bare X server misbehaves.
