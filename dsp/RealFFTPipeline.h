@@ -269,10 +269,10 @@ void firstPassInPlace (const RealFFTLayout& layout, const Sink& sink)
 
 /** The butterflies of twiddle index k (to k + width - 1) of the radix-4 pass of the given span. At
     k = 0 the twiddles are 1: the first group leaves its first complex unmultiplied. */
-template <typename Lanes, bool inverse, bool firstGroup, typename Sink>
+template <typename Lanes, bool inverse, bool firstGroup, bool lastPass, typename Sink>
 inline void radix4Butterflies (const RealFFTLayout& layout, int span, int stride, int k, const Sink& sink)
 {
-    const int n = layout.points;
+    const int end = lastPass ? k + 1 : layout.points; // the last pass has one butterfly per k
     double* const work = layout.work;
     Vec<Lanes> w1r, w1i;
     tableTwiddle<Lanes, inverse> (layout, k * stride, stride, w1r, w1i);
@@ -284,7 +284,7 @@ inline void radix4Butterflies (const RealFFTLayout& layout, int span, int stride
     const auto w3i = Lanes::add (Lanes::mul (w2r, w1i), Lanes::mul (w2i, w1r));
     const Twiddle<Lanes> w1 (w1r, w1i), w2 (w2r, w2i), w3 (w3r, w3i);
 
-    for (int base = k; base < n; base += 4 * span)
+    for (int base = k; base < end; base += 4 * span)
     {
         double* p = work + 2 * base;
         auto f1 = Lanes::load (p + 4 * span);
@@ -307,16 +307,17 @@ inline void radix4Butterflies (const RealFFTLayout& layout, int span, int stride
     }
 }
 
-/** A radix-4 pass of span >= 4 combining sub-transforms of that length. In bit-reversed order the
-    sub-transforms of residues 0, 2, 1, 3 lie side by side. */
-template <typename Lanes, bool inverse, typename Sink>
+/** A radix-4 pass of span >= 4 combining sub-transforms of that length; the last pass (span n/4)
+    has one butterfly per twiddle index. In bit-reversed order the sub-transforms of residues 0, 2,
+    1, 3 lie side by side. */
+template <typename Lanes, bool inverse, bool lastPass, typename Sink>
 void radix4Pass (const RealFFTLayout& layout, int span, const Sink& sink)
 {
     const int stride = layout.points / (4 * span); // exponent step of the twiddles, in units of 1/n turn
-    radix4Butterflies<Lanes, inverse, true> (layout, span, stride, 0, sink);
+    radix4Butterflies<Lanes, inverse, true, lastPass> (layout, span, stride, 0, sink);
 
     for (int k = Lanes::width; k < span; k += Lanes::width)
-        radix4Butterflies<Lanes, inverse, false> (layout, span, stride, k, sink);
+        radix4Butterflies<Lanes, inverse, false, lastPass> (layout, span, stride, k, sink);
 }
 
 /** The butterflies of k to k + width - 1 of the radix-2 pass. Twiddles past a quarter turn are -i
@@ -368,10 +369,10 @@ void laterPasses (const RealFFTLayout& layout, const Sink& lastSink)
     int span = 4; // length of the sub-transforms that a pass combines
 
     for (; 4 * span < n; span *= 4)
-        radix4Pass<Lanes, inverse> (layout, span, ToWork<Lanes>{});
+        radix4Pass<Lanes, inverse, false> (layout, span, ToWork<Lanes>{});
 
     if (4 * span == n)
-        radix4Pass<Lanes, inverse> (layout, span, lastSink);
+        radix4Pass<Lanes, inverse, true> (layout, span, lastSink);
     else
         radix2Pass<Lanes, inverse> (layout, lastSink);
 }
@@ -451,8 +452,7 @@ inline void separateInverse (const RealFFTLayout& layout, int k, int reversedK, 
     for (int i = 0; i < Lanes::width; ++i)
     {
         positions[i] = reversedK | ((i & 1) != 0 ? n / 2 : 0) | ((i & 2) != 0 ? n / 4 : 0);
-        mirrorPositions[i] =
-            positions[i] ^ ((1 << (layout.pointBits - 1 - __builtin_ctz ((unsigned) (k + i)))) - 1);
+        mirrorPositions[i] = positions[i] ^ ((n >> (1 + __builtin_ctz ((unsigned) (i == 0 ? k : i)))) - 1);
     }
 
     Lanes::storeEach (layout.work, positions, zK);
