@@ -15,8 +15,8 @@ namespace TessaroDSP
     N/2 complex ones, transformed by a radix-4 decimation-in-time FFT in double precision (with one
     radix-2 pass when log2 (N/2) is odd), and the real-input spectrum is separated from the
     complex result, bin k as its cosine sum sum x[j] cos (2 pi jk / N) and sine sum
-    sum x[j] sin (2 pi jk / N). The work is done by a kernel chosen once at run time: an AVX kernel on
-    processors that have AVX, an SSE2 kernel elsewhere; both give the same bits (RealFFTKernel.h).
+    sum x[j] sin (2 pi jk / N). The work is done by the widest kernel that the processor runs, chosen
+    once at run time: AVX-512, AVX or SSE2; all give the same bits (RealFFTKernel.h).
 */
 class RealFFT
 {

@@ -1,10 +1,11 @@
 #pragma once
 
 // The real FFT's steps, written once over a "lanes" type that holds `width` complex doubles per
-// register: Sse2Lanes here (one), AvxLanes in RealFFTAvx.cpp (two). Every output value goes through
-// the same multiplies and adds in the same order whatever the width, so every width gives the same
-// bits. Included only by the kernel sources; everything here has internal linkage, so that the
-// copies that a kernel compiled for AVX makes never stand in for those of the SSE2 kernel.
+// register: Sse2Lanes here (one), AvxLanes in RealFFTAvxLanes.h (two), Avx512Lanes in
+// RealFFTAvx512.cpp (four). Every output value goes through the same multiplies and adds in the
+// same order whatever the width, so every width gives the same bits. Included only by the kernel
+// sources; everything here has internal linkage, so that the copies that a kernel compiled for AVX
+// makes never stand in for those of the SSE2 kernel.
 //
 // The split real FFT (Cooley-Tukey): the N real samples x are the n = N/2 complex samples
 // z[m] = x[2m] + i x[2m+1], transformed by a radix-4 decimation-in-time FFT (a last radix-2 pass when
@@ -13,7 +14,7 @@
 // E[k] = (Z[k] + conj Z[n-k]) / 2, O[k] = (Z[k] - conj Z[n-k]) / 2i and W = exp (-2 pi i / N).
 // The forward transform widens and reverses the samples inside its first pass and separates the
 // spectrum straight into the float bins; the inverse does the inverse separation from the float bins
-// straight into bit-reversed order and narrows the samples after its last pass.
+// straight into bit-reversed order and scales and narrows the samples in its last pass.
 
 #include "dsp/RealFFTKernel.h"
 
@@ -29,8 +30,9 @@ struct Sse2Lanes
     using Vec = __m128d;
     static constexpr int width = 1;
 
-    /** The fewest complex points that these lanes transform (smaller ones go to narrower lanes):
-        at least 4 width^2, so that the first pass's nested reversal loops step by whole registers. */
+    /** The fewest complex points that these lanes transform (smaller ones go to the narrower lanes):
+        at least 4 width^2, so that the first pass's nested reversal loops step by whole registers,
+        and 4 for the first pass itself. */
     static constexpr int minimumPoints = 4;
 
     static Vec load (const double* p) { return _mm_loadu_pd (p); }
