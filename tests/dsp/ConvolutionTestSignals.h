@@ -71,20 +71,28 @@ inline std::vector<int> callLengths (int total, int length, int maxRandom = 700,
     return lengths;
 }
 
+/** Runs input through convolver.process in calls of the given lengths; output may be input. Allocates
+    nothing, so it may run inside an allocation count. */
+template <typename ConvolverType>
+void processInCalls (ConvolverType& convolver, const float* input, float* output,
+                     const std::vector<int>& lengths)
+{
+    int done = 0;
+
+    for (int n : lengths)
+    {
+        convolver.process (input + done, output + done, n);
+        done += n;
+    }
+}
+
 /** Runs input through convolver.process in calls of the given lengths, into a separate output. */
 template <typename ConvolverType>
 std::vector<float> processInCalls (ConvolverType& convolver, const std::vector<float>& input,
                                    const std::vector<int>& lengths)
 {
     std::vector<float> output (input.size());
-    int done = 0;
-
-    for (int n : lengths)
-    {
-        convolver.process (input.data() + done, output.data() + done, n);
-        done += n;
-    }
-
+    processInCalls (convolver, input.data(), output.data(), lengths);
     return output;
 }
 

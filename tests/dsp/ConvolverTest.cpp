@@ -38,13 +38,7 @@ StreamResult processOnAudioThread (TessaroDSP::Convolver& convolver, const std::
         [&]
         {
             ScopedAllocationCounter allocations;
-            int done = 0;
-
-            for (int n : lengths)
-            {
-                convolver.process (input.data() + done, result.output.data() + done, n);
-                done += n;
-            }
+            processInCalls (convolver, input.data(), result.output.data(), lengths);
 
             result.allocations = allocations.getCount();
         });

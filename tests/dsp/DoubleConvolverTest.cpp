@@ -263,13 +263,7 @@ TEST (DoubleConvolverTest, ProcessAllocatesNothing)
     convolver.init (64, 512, ir.data(), (int) ir.size());
 
     ScopedAllocationCounter allocations;
-    int done = 0;
-
-    for (int n : lengths)
-    {
-        convolver.process (input.data() + done, output.data() + done, n);
-        done += n;
-    }
+    processInCalls (convolver, input.data(), output.data(), lengths);
 
     EXPECT_EQ (allocations.getCount(), 0u);
 }

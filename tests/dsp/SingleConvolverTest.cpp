@@ -74,13 +74,7 @@ TEST (SingleConvolverTest, InPlaceProcessingEqualsSeparateArrays)
     TessaroDSP::SingleConvolver convolver;
     convolver.init (32, ir.data(), (int) ir.size(), false);
     auto buffer = input;
-    int done = 0;
-
-    for (int n : lengths)
-    {
-        convolver.process (buffer.data() + done, buffer.data() + done, n);
-        done += n;
-    }
+    processInCalls (convolver, buffer.data(), buffer.data(), lengths);
 
     EXPECT_EQ (buffer, separate);
 }
@@ -215,13 +209,7 @@ TEST (SingleConvolverTest, ProcessAllocatesNothing)
     const auto lengths = callLengths ((int) input.size(), 0, 300);
 
     ScopedAllocationCounter allocations;
-    int done = 0;
-
-    for (int n : lengths)
-    {
-        convolver.process (input.data() + done, output.data() + done, n);
-        done += n;
-    }
+    processInCalls (convolver, input.data(), output.data(), lengths);
 
     EXPECT_EQ (allocations.getCount(), 0u);
 }
