@@ -7,6 +7,7 @@
 #include <BinaryData.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace
@@ -250,6 +251,21 @@ int QuillmoteAudioProcessor::getEffectCombination (float value) noexcept
                                 [v] (double threshold) { return v >= threshold; });
 }
 
+void QuillmoteAudioProcessor::guardInput (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = samples[i];
+        const auto magnitude = std::abs (x);
+
+        // Not a number fails both comparisons, infinity the second.
+        samples[i] =
+            magnitude <= inputLimit
+                ? x
+                : (magnitude <= std::numeric_limits<float>::max() ? std::copysign (inputLimit, x) : 0.0f);
+    }
+}
+
 void QuillmoteAudioProcessor::processStereo (juce::AudioBuffer<float>& buffer)
 {
     // The stages of each combination A to F, in processing order.
@@ -272,6 +288,12 @@ void QuillmoteAudioProcessor::processStereo (juce::AudioBuffer<float>& buffer)
         return;
 
     const auto numSamples = buffer.getNumSamples();
+
+    // One bad sample would otherwise stay in the comb, the filters and the convolvers for good;
+    // the dry path reads the block itself, so the guard works on the block.
+    guardInput (buffer.getWritePointer (0), numSamples);
+    guardInput (buffer.getWritePointer (1), numSamples);
+
     wetBuffer.copyFrom (0, 0, buffer, 0, 0, numSamples);
     wetBuffer.copyFrom (1, 0, buffer, 1, 0, numSamples);
 

@@ -99,6 +99,15 @@ public:
     /** The "Effect Combination" of a value: 0 to 5 for the orders A to F. */
     static int getEffectCombination (float value) noexcept;
 
+    /** The largest input magnitude the engine takes: 1e8 (+160 dBFS), far above any signal and far
+        below what could carry the comb, the filters or the convolvers to infinity. */
+    static constexpr float inputLimit = 1.0e8f;
+
+    /** Makes samples safe for the engine, in place: a sample that is not a number or infinite
+        becomes silence, and a finite one beyond inputLimit is held at it. Samples within the limit
+        stay exactly as they are. */
+    static void guardInput (float* samples, int numSamples) noexcept;
+
     /** The number of randomiser lock flags. */
     static constexpr int numRandomLocks = 18;
 
