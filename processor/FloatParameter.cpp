@@ -3,7 +3,11 @@
 #include "processor/NumberText.h"
 #include "processor/QuillmoteAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -18,6 +22,13 @@ constexpr double silenceDecibels = -100.0;
 constexpr float impulseRecordingSeconds = 25.0f;
 constexpr float impulseRecordingRate = 44100.0f;
 constexpr const char* combinationLetters[] = { "A", "B", "C", "D", "E", "F" };
+
+/** The value of each letter typed into "Effect Combination": what its button in the editor sets. */
+constexpr float combinationValues[] = { 0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f };
+
+/** How many of the display's steps away from the parsed value a value showing the typed text is
+    looked for: the parsed value misses it by one step at most. */
+constexpr int displayStepsSearched = 2;
 
 /** x with exactly the given number of decimals, the magnitude rounded half up, and a minus sign
     whenever x is negative (so -0.04 with one decimal reads -0.0). */
@@ -61,6 +72,36 @@ float limit (float n, float lo, float hi)
 juce::String onOffText (bool on)
 {
     return on ? "on" : "off";
+}
+
+/** n / steps for a display that shows the whole number of steps, truncated: raised, where the
+    quotient was rounded down, to the first value whose steps reach n, so that a whole n typed
+    shows n again. */
+float valueForSteps (float n, float steps)
+{
+    auto value = n / steps;
+
+    while (value * steps < n)
+        value = std::nextafter (value, 1.0f);
+
+    return value;
+}
+
+/** The position of a value of 0..1 among the floats, and back: the floats of 0..1 are ordered as
+    their bit patterns. */
+std::uint32_t floatPosition (float value)
+{
+    std::uint32_t position;
+    value = std::max (0.0f, value); // and -0 as +0
+    std::memcpy (&position, &value, sizeof (position));
+    return position;
+}
+
+float floatAtPosition (std::uint32_t position)
+{
+    float value;
+    std::memcpy (&value, &position, sizeof (value));
+    return value;
 }
 
 /** The inverse of the gain law for a typed level in dB, from -99.9 dB up to +6 dB. */
@@ -307,6 +348,11 @@ juce::String FloatParameter::getDecibelText (float x) const
 
 float FloatParameter::getValueForText (const juce::String& text) const
 {
+    return nearestValueShowing (text, parseTypedText (text));
+}
+
+float FloatParameter::parseTypedText (const juce::String& text) const
+{
     switch (index)
     {
         case ringModFrequency:
@@ -317,13 +363,13 @@ float FloatParameter::getValueForText (const juce::String& text) const
         case feedbackLfoDepth:
         case freezeAmount:
         case freezeFadeOut:
-            return limit (readNumber (text.removeCharacters ("%")), 0.0f, 100.0f) / 100.0f;
+            return valueForSteps (limit (readNumber (text.removeCharacters ("%")), 0.0f, 100.0f), 100.0f);
 
         case ringModLowPass:
             return normalisedLogFor (getFrequencyForText (text), 1000.0f, 20000.0f);
 
         case feedbackDelay: // the inverse of the whole-number display 0..200
-            return limit (readNumber (text), 0.0f, 200.0f) / 200.0f;
+            return valueForSteps (limit (readNumber (text), 0.0f, 200.0f), 200.0f);
 
         case feedbackLfoRate:
         {
@@ -341,14 +387,99 @@ float FloatParameter::getValueForText (const juce::String& text) const
 
         case wet:
         case dry:
+            if (text.trimStart().startsWithIgnoreCase ("-inf")) // the display of silence
+                return 0.0f;
+
             return valueForDecibels (readNumber (text.toLowerCase().removeCharacters ("db")));
+
+        case ringModBypass:
+        case feedbackBypass:
+        case freezeBypass:
+        case limiter:
+            return text.trim().equalsIgnoreCase ("on") ? 1.0f : 0.0f;
+
+        case effectCombination:
+            for (size_t letter = 0; letter < std::size (combinationLetters); ++letter)
+                if (text.trim().equalsIgnoreCase (combinationLetters[letter]))
+                    return combinationValues[letter];
+
+            return 0.0f;
 
         case dspBypass:
             return text.containsIgnoreCase ("off") ? 0.0f : 1.0f;
 
-        default: // the stage bypasses, "Effect Combination" and "Limiter" take no typed value
+        default:
             return 0.0f;
     }
+}
+
+float FloatParameter::nearestValueShowing (const juce::String& text, float value) const
+{
+    if (getText (value, 0) == text)
+        return value;
+
+    const auto below = findValueShowing (text, value, false);
+    const auto above = findValueShowing (text, value, true);
+
+    if (below < 0.0f)
+        return above < 0.0f ? value : above;
+
+    return above < 0.0f || value - below <= above - value ? below : above;
+}
+
+float FloatParameter::findValueShowing (const juce::String& text, float value, bool upwards) const
+{
+    auto position = floatPosition (value);
+
+    for (int step = 0; step < displayStepsSearched; ++step)
+    {
+        const auto next = firstPositionShowingAnother (position, upwards);
+
+        if (next == position)
+            break;
+
+        position = next;
+
+        if (getText (floatAtPosition (position), 0) == text)
+            return floatAtPosition (position);
+    }
+
+    return -1.0f;
+}
+
+std::uint32_t FloatParameter::firstPositionShowingAnother (std::uint32_t position, bool upwards) const
+{
+    const auto shown = getText (floatAtPosition (position), 0);
+    const auto room = upwards ? floatPosition (1.0f) - position : position;
+    const auto textAt = [&] (std::uint32_t distance)
+    { return getText (floatAtPosition (upwards ? position + distance : position - distance), 0); };
+
+    // Gallops to a position that shows another text, then bisects back to the first such one.
+    std::uint32_t same = 0, differs = 1;
+
+    while (true)
+    {
+        if (differs > room)
+            return position;
+
+        if (textAt (differs) != shown)
+            break;
+
+        same = differs;
+
+        if (same == room)
+            return position;
+
+        differs = std::min (room, 2 * differs);
+    }
+
+    while (differs - same > 1)
+    {
+        const auto middle = same + (differs - same) / 2;
+        (textAt (middle) == shown ? same : differs) = middle;
+    }
+
+    return upwards ? position + differs : position - differs;
 }
 
 float FloatParameter::getFrequencyForText (const juce::String& text) const

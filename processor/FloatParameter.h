@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 class QuillmoteAudioProcessor;
 
@@ -61,7 +62,8 @@ public:
     int getNumSteps() const override;
     /** The display text of the given value, with its unit. */
     juce::String getText (float value, int maximumStringLength) const override;
-    /** The normalised value of a typed text, in 0..1. */
+    /** The normalised value of a typed text, in 0..1. A text typed as the display writes it
+        gives a value that shows that text again. */
     float getValueForText (const juce::String& text) const override;
 
     /** The inverse of Utilities::fromNormalisedLog: lo gives 0, hi gives 1. */
@@ -74,6 +76,10 @@ private:
     void applyToProcessor (float v);
     void setFreezeSizeFraction (float v);
     void setImpulseHighPass (float v);
+    float parseTypedText (const juce::String& text) const;
+    float nearestValueShowing (const juce::String& text, float value) const;
+    float findValueShowing (const juce::String& text, float value, bool upwards) const;
+    std::uint32_t firstPositionShowingAnother (std::uint32_t position, bool upwards) const;
     float normalisedLogFor (float n, float lo, float hi) const;
     juce::String getDecibelText (float x) const;
     float getFrequencyForText (const juce::String& text) const;

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -192,11 +197,18 @@ TEST_F (FloatParameterTest, TypedValues)
         { FloatParameter::dspBypass, "OFF", 0.0f, 0.0f },
         { FloatParameter::dspBypass, "on", 1.0f, 0.0f },
         { FloatParameter::dspBypass, "anything", 1.0f, 0.0f },
-        { FloatParameter::ringModBypass, "on", 0.0f, 0.0f },
+        { FloatParameter::wet, "-inf dB", 0.0f, 0.0f },
+        { FloatParameter::dry, " -INF", 0.0f, 0.0f },
+        { FloatParameter::ringModBypass, "on", 1.0f, 0.0f },
+        { FloatParameter::ringModBypass, "off", 0.0f, 0.0f },
         { FloatParameter::feedbackBypass, "1", 0.0f, 0.0f },
-        { FloatParameter::freezeBypass, "on", 0.0f, 0.0f },
-        { FloatParameter::effectCombination, "F", 0.0f, 0.0f },
-        { FloatParameter::limiter, "on", 0.0f, 0.0f },
+        { FloatParameter::freezeBypass, " ON ", 1.0f, 0.0f },
+        { FloatParameter::freezeBypass, "anything", 0.0f, 0.0f },
+        { FloatParameter::effectCombination, "F", 1.0f, 0.0f },
+        { FloatParameter::effectCombination, "b", 0.2f, 0.0f },
+        { FloatParameter::effectCombination, "E", 0.8f, 0.0f },
+        { FloatParameter::effectCombination, "G", 0.0f, 0.0f },
+        { FloatParameter::limiter, "on", 1.0f, 0.0f },
         { FloatParameter::freezeAmount, "1e99999999999%", 1.0f, 0.0f },
         { FloatParameter::feedbackDelay, "5e-99999999999", 0.0f, 0.0f },
     };
@@ -276,4 +288,103 @@ TEST_F (FloatParameterTest, DspBypassTakesEffectFromOneHalf)
     EXPECT_TRUE (processor.isDspBypassed());
     parameter (FloatParameter::dspBypass).setValue (std::nextafter (0.5f, 0.0f));
     EXPECT_FALSE (processor.isDspBypassed());
+}
+
+namespace
+{
+/** The float of the given order among the non-negative floats (0 is the first); the order of the
+    bit patterns is the order of the values. */
+float floatAt (std::uint32_t order)
+{
+    float f;
+    std::memcpy (&f, &order, sizeof (f));
+    return f;
+}
+
+std::uint32_t orderOf (float f)
+{
+    std::uint32_t order;
+    std::memcpy (&order, &f, sizeof (order));
+    return order;
+}
+
+/** Every text the parameter shows for a value in 0..1, each with the first value that shows it.
+    From each value it gallops to the next one showing another text and then bisects down to the
+    first such value, so no text, however narrow its range, is passed over. */
+std::vector<std::pair<juce::String, float>> everyDisplayText (const FloatParameter& parameter)
+{
+    const auto last = orderOf (1.0f);
+    std::vector<std::pair<juce::String, float>> texts;
+    std::uint32_t stride = 1;
+
+    for (std::uint32_t first = 0; first <= last;)
+    {
+        const auto text = parameter.getText (floatAt (first), 1024);
+        texts.emplace_back (text, floatAt (first));
+
+        // [same, differs): the text is still the same at `same`; it differs at `differs` (or the
+        // range ends there).
+        auto same = first;
+        auto differs = first;
+
+        for (auto step = std::max (1u, stride / 2);; step *= 2)
+        {
+            differs = std::min (last + 1, same + step);
+
+            if (differs > last || parameter.getText (floatAt (differs), 1024) != text)
+                break;
+
+            same = differs;
+        }
+
+        while (differs - same > 1)
+        {
+            const auto middle = same + (differs - same) / 2;
+            (parameter.getText (floatAt (middle), 1024) == text ? same : differs) = middle;
+        }
+
+        stride = differs - first;
+        first = differs;
+    }
+
+    return texts;
+}
+} // namespace
+
+TEST_F (FloatParameterTest, EveryDisplayedTextTypedBackShowsTheSameText)
+{
+    for (int i = 0; i < FloatParameter::numParameters; ++i)
+    {
+        const auto& p = parameter (i);
+        int failures = 0;
+        const auto texts = everyDisplayText (p);
+
+        for (const auto& [text, firstValue] : texts)
+        {
+            const auto typed = p.getValueForText (text);
+            const auto shown = p.getText (typed, 1024);
+
+            if (shown != text && ++failures <= 10)
+                ADD_FAILURE() << p.getName (64) << ": typed " << text << " (first shown at " << firstValue
+                              << ") gives " << typed << ", which shows " << shown;
+        }
+
+        EXPECT_EQ (failures, 0) << p.getName (64) << " of " << texts.size() << " texts";
+    }
+}
+
+TEST_F (FloatParameterTest, WholeNumbersTypedWithoutTheirUnitShowAgain)
+{
+    for (auto index :
+         { FloatParameter::ringModAmount, FloatParameter::feedbackAmount, FloatParameter::feedbackDelay,
+           FloatParameter::feedbackLfoDepth, FloatParameter::freezeAmount, FloatParameter::freezeFadeOut })
+    {
+        const auto& p = parameter (index);
+        const auto steps = index == FloatParameter::feedbackDelay ? 200 : 100;
+        const juce::String unit = index == FloatParameter::feedbackDelay ? "" : "%";
+
+        for (int n = 0; n <= steps; ++n)
+            EXPECT_EQ (p.getText (p.getValueForText (juce::String (n)), 1024), juce::String (n) + unit)
+                << p.getName (64) << " typed " << n;
+    }
 }
