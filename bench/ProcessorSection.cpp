@@ -1,6 +1,7 @@
 // Section "Processor": the whole plug-in processor, stereo at 48 kHz in blocks of 256, at its
-// default settings and with the longest Freeze; the share of each stage; its cost on silence after
-// loud input with full feedback; and the Freeze impulse rebuild on the message thread.
+// default settings and with the longest Freeze; the share of each stage and the cost of the input
+// guard; its cost on silence after loud input with full feedback; and the Freeze impulse rebuild on
+// the message thread.
 
 #include "LoadMeter.h"
 #include "Sections.h"
@@ -103,6 +104,27 @@ Load processAudio (QuillmoteAudioProcessor& processor, double seconds, float pea
     return meter.perAudioSecond (blocks * blockSize / sampleRate);
 }
 
+/** Runs the processor's input guard over both channels of `seconds` of audio, block by block, on
+    noise at half scale (the guard's work does not depend on the samples); returns its load. */
+Load guardInput (double seconds)
+{
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::Random random (5);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < blockSize; ++i)
+            block.setSample (channel, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+    const int blocks = (int) (seconds * sampleRate) / blockSize;
+    const LoadMeter meter;
+
+    for (int b = 0; b < blocks; ++b)
+        for (int channel = 0; channel < 2; ++channel)
+            QuillmoteAudioProcessor::guardInput (block.getWritePointer (channel), blockSize);
+
+    return meter.perAudioSecond (blocks * blockSize / sampleRate);
+}
+
 void setBypasses (QuillmoteAudioProcessor& processor, bool ringMod, bool feedback, bool freeze)
 {
     processor.ringModBypassParam->setValue (ringMod ? 1.0f : 0.0f);
@@ -117,8 +139,8 @@ double ms (double cpuSecondsPerAudioSecond)
 
 /** Prints the whole processor's load and each stage's share, measured stage by stage with the
     other two stages bypassed: a stage's cost is its run minus the run with every stage bypassed,
-    which is the mix's (and the host-facing copies') cost. */
-void printWholeProcessor (TimedProcessor& processor, const char* settings)
+    which is the mix's (and the host-facing copies') cost. Returns the whole processor's load. */
+Load printWholeProcessor (TimedProcessor& processor, const char* settings)
 {
     // Stage runs (ring mod, comb, Freeze bypassed or not), measured in turn.
     const bool runs[][3] = {
@@ -146,6 +168,20 @@ void printWholeProcessor (TimedProcessor& processor, const char* settings)
     std::printf ("%-28s %9.2f %9.2f | ring mod %5.1f%%  comb %5.1f%%  Freeze %5.1f%%  mix %5.1f%%\n",
                  settings, ms (whole.allThreads), ms (whole.callingThread), share (loads[2], mix),
                  share (loads[3], mix), share (loads[4], mix), share (mix, Load{}));
+    return whole;
+}
+
+/** Prints the input guard's load beside the whole processor's at defaults. The guard runs on every
+    block the engine processes, whatever the settings. */
+void printInputGuard (const Load& wholeAtDefaults)
+{
+    // Much more audio than a processor run: the guard alone takes a few microseconds per second.
+    constexpr double guardedSeconds = 600.0;
+    const auto guard = interleavedMedianLoads ({ [] { return guardInput (guardedSeconds); } })[0];
+
+    std::printf ("%-28s %9.4f %9.4f | %.2f%% of the audio thread's load at defaults\n",
+                 "input guard, both channels", ms (guard.allThreads), ms (guard.callingThread),
+                 100.0 * guard.callingThread / wholeAtDefaults.callingThread);
 }
 
 void printSilenceAfterLoudInput (Targets& targets)
@@ -251,10 +287,11 @@ void runProcessorSection (Targets& targets)
     std::printf ("%-28s %9s %9s |\n", "settings", "all", "audio");
 
     auto processor = makeProcessor (sampleRate);
-    printWholeProcessor (*processor, "defaults (Freeze 1.62 s)");
+    const auto atDefaults = printWholeProcessor (*processor, "defaults (Freeze 1.62 s)");
     processor->setFreezeParameterAndRebuild (*processor->freezeSizeParam, 1.0f);
     printWholeProcessor (*processor, "Freeze Size 1 (25 s)");
     processor.reset();
+    printInputGuard (atDefaults);
 
     printSilenceAfterLoudInput (targets);
     printRebuilds (targets);
