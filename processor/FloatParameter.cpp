@@ -415,6 +415,10 @@ float FloatParameter::parseTypedText (const juce::String& text) const
 
 float FloatParameter::nearestValueShowing (const juce::String& text, float value) const
 {
+    // The parsed value can miss the typed text by a step of the display: the display's log maps
+    // end a hair above the parsing's (4000.5 Hz, 20001 Hz), and texts change form at the edges of
+    // their steps (1000.00Hz and 1.0kHz, -0.0dB and 0.0dB). The nearest value that shows the text
+    // is then taken instead.
     if (getText (value, 0) == text)
         return value;
 
