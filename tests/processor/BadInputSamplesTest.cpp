@@ -7,6 +7,8 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <string>
+#include <vector>
 
 /*  Samples that no signal should hold (not a number, infinite, near the float range's end, or
     subnormal) arrive from upstream now and then. Each must leave the output finite, and once the
@@ -66,9 +68,7 @@ struct Setting
     int numOutputs;
 };
 
-/** The stream's shape: each bad stretch twice, at two of the places in a block in turn, each time
-    followed by its tail and the compared frames; both channels bad at once or the left one alone,
-    in turn. */
+/** A bad stretch at its place in the stream. */
 struct Event
 {
     const BadStretch* stretch;
@@ -76,6 +76,9 @@ struct Event
     bool bothChannels;
 };
 
+/** The stream's shape: each bad stretch twice, at two of the places in a block in turn, each time
+    followed by its tail and the compared frames; both channels bad at once or the left one alone,
+    in turn. */
 std::vector<Event> eventsOfTheStream()
 {
     std::vector<Event> events;
@@ -135,10 +138,11 @@ public:
         responseBuilt = FreezeStage::waitForRebuild (h.processor, rebuilds);
     }
 
+    /** The output channels; a mono input is the left signal, a mono output is given twice. */
     std::vector<Signal> process (const Signal& left, const Signal& right)
     {
-        if (h.processor.getTotalNumInputChannels() == 2)
-            return h.process (left, right);
+        if (h.processor.getTotalNumOutputChannels() == 2)
+            return h.process (left, h.processor.getTotalNumInputChannels() == 2 ? right : left);
 
         const auto mono = h.processMono (left);
         return { mono, mono };
