@@ -27,7 +27,7 @@ constexpr const char* combinationLetters[] = { "A", "B", "C", "D", "E", "F" };
 constexpr float combinationValues[] = { 0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f };
 
 /** How many of the display's steps away from the parsed value a value showing the typed text is
-    looked for: the parsed value misses it by one step at most. */
+    looked for: one more than the parsed value ever misses it by. */
 constexpr int displayStepsSearched = 2;
 
 /** x with exactly the given number of decimals, the magnitude rounded half up, and a minus sign
