@@ -127,7 +127,7 @@ TEST_F (EditorRandomiserTest, TheHundredRandomCombinationValuesSelectTheStatedSh
             if (buttons[(size_t) c]->getToggleState())
                 shown = c;
 
-        const auto [entry, first] = combinationOfStep.emplace (step, shown);
+        const auto entry = combinationOfStep.emplace (step, shown).first;
         ASSERT_EQ (entry->second, shown) << "step " << step << " drawn before showed another combination";
     }
 
