@@ -1,19 +1,58 @@
 #include "dsp/AllPassFilterCascade.h"
 #include "MagnitudeResponse.h"
+#include "dsp/AllPassFilter.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
+namespace
+{
+/** A signal of many magnitudes, so that the sections' rounding differs with their order. */
+std::vector<double> testSignal()
+{
+    std::vector<double> x (2000);
+
+    for (size_t n = 0; n < x.size(); ++n)
+        x[n] = std::sin (0.37 * (double) n) * std::pow (10.0, (double) (n % 7) - 3.0);
+
+    return x;
+}
+
+/** x through single sections, one after another in the order given. */
+std::vector<double> throughSections (std::vector<double> x, const std::vector<double>& coefficients)
+{
+    for (const auto a : coefficients)
+    {
+        AllPassFilter section (a);
+
+        for (auto& s : x)
+            s = section.process (s);
+    }
+
+    return x;
+}
+} // namespace
+
 TEST (AllPassFilterCascadeTest, SectionsRunInSeriesInListedOrder)
 {
-    const double coefficients[] = { 0.5, 0.25 };
-    AllPassFilterCascade cascade (coefficients, 2);
-    const auto h = MagnitudeResponse::impulseResponse (cascade, 3);
+    // In exact arithmetic sections in series commute; their rounding does not, so the output
+    // shows the order in which the sections ran.
+    const std::vector<double> coefficients{ 0.036681502163648017, 0.5610989697879195, 0.962094548378084,
+                                            0.2746317593794541 };
+    const std::vector<double> reversed (coefficients.rbegin(), coefficients.rend());
+    AllPassFilterCascade cascade (coefficients.data(), (int) coefficients.size());
 
-    // Section 1 gives a1 at once; section 2 scales that by a2. Two samples later section 2 sees
-    // section 1's (1 - a1^2) and its own input from n = 0 delayed: a1 + a2 (1 - a1^2 - a1 a2).
-    EXPECT_DOUBLE_EQ (h[0], 0.5 * 0.25);
-    EXPECT_DOUBLE_EQ (h[1], 0.0);
-    EXPECT_DOUBLE_EQ (h[2], 0.5 + 0.25 * ((1.0 - 0.25) - 0.5 * 0.25));
+    const auto x = testSignal();
+    std::vector<double> y;
+
+    for (const auto s : x)
+        y.push_back (cascade.process (s));
+
+    EXPECT_EQ (y, throughSections (x, coefficients));
+    ASSERT_NE (throughSections (x, reversed), throughSections (x, coefficients))
+        << "the signal cannot tell the orders apart";
 }
 
 TEST (AllPassFilterCascadeTest, CascadeOfAllPassSectionsIsAllPass)

@@ -2,11 +2,13 @@
 #include "AllocationCounter.h"
 #include "MagnitudeResponse.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
+#include <vector>
 
 namespace
 {
@@ -88,6 +90,126 @@ INSTANTIATE_TEST_SUITE_P (
                        GainCase{ lowshelf, 0.1, 0.707, -6.0, -6.0, -3.9629, -0.4714 },
                        GainCase{ highshelf, 0.02, 0.707, 6.0, 0.0, 3.9629, 5.8073 },
                        GainCase{ highshelf, 0.1, 0.707, -6.0, 0.0, -3.9629, -5.8731 }));
+
+namespace
+{
+/** The numerator and denominator polynomials in z^-1 of a section, as the bilinear transform of
+    the analog prototype gives them, before normalising by the denominator's first term. */
+struct Polynomials
+{
+    double n0, n1, n2, d0, d1, d2;
+};
+
+/** The boost form of each type (the cut forms of the peak and the shelves are its inverse). */
+Polynomials boostPolynomials (int type, double Fc, double Q, double V)
+{
+    const auto K = std::tan (M_PI * Fc);
+    const auto KK = K * K;
+    const auto s2 = std::sqrt (2.0);
+    const auto s2V = std::sqrt (2.0 * V);
+    const Polynomials secondOrder{ 0.0, 0.0, 0.0, 1.0 + K / Q + KK, 2.0 * (KK - 1.0), 1.0 - K / Q + KK };
+    const Polynomials shelf{ 0.0, 0.0, 0.0, 1.0 + s2 * K + KK, 2.0 * (KK - 1.0), 1.0 - s2 * K + KK };
+    auto p = secondOrder;
+
+    switch (type)
+    {
+        case lowpass:
+            p.n0 = KK, p.n1 = 2.0 * KK, p.n2 = KK;
+            break;
+        case highpass:
+            p.n0 = 1.0, p.n1 = -2.0, p.n2 = 1.0;
+            break;
+        case bandpass:
+            p.n0 = K / Q, p.n1 = 0.0, p.n2 = -K / Q;
+            break;
+        case notch:
+            p.n0 = 1.0 + KK, p.n1 = 2.0 * (KK - 1.0), p.n2 = 1.0 + KK;
+            break;
+        case peak:
+            p.n0 = 1.0 + V * K / Q + KK, p.n1 = 2.0 * (KK - 1.0), p.n2 = 1.0 - V * K / Q + KK;
+            break;
+        case lowshelf:
+            p = shelf;
+            p.n0 = 1.0 + s2V * K + V * KK, p.n1 = 2.0 * (V * KK - 1.0), p.n2 = 1.0 - s2V * K + V * KK;
+            break;
+        case highshelf:
+            p = shelf;
+            p.n0 = V + s2V * K + KK, p.n1 = 2.0 * (KK - V), p.n2 = V - s2V * K + KK;
+            break;
+        default:
+            break;
+    }
+
+    return p;
+}
+
+/** The first length samples of the impulse response of the section, run as a direct-form-I
+    difference equation: y[n] = (n0 x[n] + n1 x[n-1] + n2 x[n-2] - d1 y[n-1] - d2 y[n-2]) / d0. */
+std::vector<double> referenceImpulseResponse (int type, double Fc, double Q, double peakGainDb, int length)
+{
+    const auto V = std::pow (10.0, std::abs (peakGainDb) / 20.0);
+    auto p = boostPolynomials (type, Fc, Q, V);
+    const auto cutIsInverse = peakGainDb < 0.0 && (type == peak || type == lowshelf || type == highshelf);
+
+    if (cutIsInverse)
+        p = { p.d0, p.d1, p.d2, p.n0, p.n1, p.n2 };
+
+    std::vector<double> y ((size_t) length, 0.0);
+
+    for (int n = 0; n < length; ++n)
+    {
+        const auto x = [n] (int k) { return n - k == 0 ? 1.0 : 0.0; };
+        const auto past = [&] (int k) { return n - k >= 0 ? y[(size_t) (n - k)] : 0.0; };
+        y[(size_t) n] =
+            (p.n0 * x (0) + p.n1 * x (1) + p.n2 * x (2) - p.d1 * past (1) - p.d2 * past (2)) / p.d0;
+    }
+
+    return y;
+}
+
+struct ResponseCase
+{
+    int type;
+    double Fc, Q;
+};
+
+void PrintTo (const ResponseCase& c, std::ostream* os)
+{
+    *os << "type " << c.type << " Fc " << c.Fc << " Q " << c.Q;
+}
+
+class BiquadImpulseResponseTest : public ::testing::TestWithParam<ResponseCase>
+{
+};
+} // namespace
+
+// Signs, the order of the feed-forward terms and the boost or cut branch all show in the samples of
+// the impulse response, where a magnitude response cannot tell them apart.
+TEST_P (BiquadImpulseResponseTest, MatchesTheDifferenceEquationOfItsCoefficientFormulas)
+{
+    const auto& c = GetParam();
+
+    for (const auto peakGainDb : { 9.0, 0.0, -9.0 })
+    {
+        auto filter = configured (c.type, c.Fc, c.Q, peakGainDb);
+        const auto h = impulseResponse (filter, 64);
+        const auto expected = referenceImpulseResponse (c.type, c.Fc, c.Q, peakGainDb, 64);
+
+        for (size_t n = 0; n < h.size(); ++n)
+            ASSERT_NEAR (h[n], expected[n], 1.0e-6 * std::max (1.0, std::abs (expected[n])))
+                << "gain " << peakGainDb << " sample " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    AllTypesAndBothGainSigns, BiquadImpulseResponseTest,
+    ::testing::Values (ResponseCase{ lowpass, 0.05, 0.707 }, ResponseCase{ lowpass, 0.3, 3.0 },
+                       ResponseCase{ highpass, 0.05, 0.707 }, ResponseCase{ highpass, 0.3, 3.0 },
+                       ResponseCase{ bandpass, 0.05, 2.0 }, ResponseCase{ bandpass, 0.3, 0.5 },
+                       ResponseCase{ notch, 0.05, 1.0 }, ResponseCase{ notch, 0.3, 4.0 },
+                       ResponseCase{ peak, 0.05, 1.0 }, ResponseCase{ peak, 0.3, 3.0 },
+                       ResponseCase{ lowshelf, 0.05, 0.707 }, ResponseCase{ lowshelf, 0.3, 0.707 },
+                       ResponseCase{ highshelf, 0.05, 0.707 }, ResponseCase{ highshelf, 0.3, 0.707 }));
 
 TEST (BiquadTest, NewFilterPassesItsInputUnchanged)
 {

@@ -2,6 +2,7 @@
 
 #include "AllocationCounter.h"
 #include "ConvolutionTestSignals.h"
+#include "HandOverConvolver.h"
 
 #include <gtest/gtest.h>
 
@@ -204,17 +205,29 @@ TEST (ConvolverThreadingTest, RebuildsFromTheControlThreadWhileTheAudioThreadPro
 
 TEST (ConvolverThreadingTest, DestructionWaitsForAJobInFlightAndReturnsWhenIdle)
 {
-    const auto ir = decayingNoise (20000, 34);
-    const auto input = noise (tailSize, 35);
+    // Long tail blocks keep each job in flight when its convolver is destroyed. A destructor that
+    // did not wait for it would leave the worker on freed members, which the sanitizer runs of
+    // this suite report; a worker that did not leave when asked would keep the destructor waiting.
+    constexpr int longTailSize = 16384;
+    const auto ir = decayingNoise (3 * longTailSize, 34);
+    const auto input = noise (longTailSize, 35);
     std::vector<float> output (input.size());
 
-    for (int round = 0; round < 5; ++round)
-    {
-        TessaroDSP::Convolver idle;
-        idle.waitForBackgroundProcessing(); // signalled by the constructor
+    EXPECT_TRUE (returnsWithinAMinute (
+        [&]
+        {
+            for (int round = 0; round < 5; ++round)
+            {
+                {
+                    TessaroDSP::Convolver idle;
+                    idle.waitForBackgroundProcessing(); // signalled by the constructor
+                }
 
-        TessaroDSP::Convolver busy;
-        busy.init (headSize, tailSize, ir.data(), (int) ir.size());
-        busy.process (input.data(), output.data(), (int) input.size()); // hands the first job over
-    }
+                {
+                    TessaroDSP::Convolver busy;
+                    busy.init (headSize, longTailSize, ir.data(), (int) ir.size());
+                    busy.process (input.data(), output.data(), (int) input.size()); // hands a job over
+                }
+            }
+        }));
 }

@@ -63,8 +63,18 @@ TEST_F (EditorLifecycleTest, OpensTwiceInARowAndTheSecondTakesOverTheLocksOfTheF
     EXPECT_FALSE (access->limiterButton().isRandomLocked());
     closeEditor();
 
-    processor->sendChangeMessage(); // reaches no editor: each one unregistered
+    // A change message reaches no closed editor: none copies its widgets' locks over the
+    // processor's any more.
+    {
+        const juce::ScopedLock lock (processor->getCallbackLock());
+        processor->randomLocks.fill (false);
+    }
+
+    processor->sendChangeMessage();
     drainMessages();
+
+    const juce::ScopedLock lock (processor->getCallbackLock());
+    EXPECT_EQ (processor->randomLocks, (std::array<bool, QuillmoteAudioProcessor::numRandomLocks>{}));
 }
 
 TEST_F (EditorLifecycleTest, ClosesWithTheSavePresetWindowOpen)

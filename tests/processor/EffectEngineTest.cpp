@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 
 namespace
 {
@@ -28,6 +29,25 @@ double rms (const Signal& signal, size_t start, size_t length)
         sum += (double) signal[i] * signal[i];
 
     return std::sqrt (sum / (double) length);
+}
+
+/** The amplitude of the component at hz of signal[start, start + length), through a Hann window:
+    leakage from neighbouring components a few tens of hertz away stays far below the levels read. */
+double amplitudeAt (const Signal& signal, size_t start, size_t length, double hz, double sampleRate)
+{
+    std::complex<double> sum = 0.0;
+    double windowSum = 0.0;
+
+    for (size_t i = 0; i < length; ++i)
+    {
+        const auto w =
+            0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * (double) i / (double) length);
+        sum += w * (double) signal[start + i] *
+               std::polar (1.0, -juce::MathConstants<double>::twoPi * hz * (double) (start + i) / sampleRate);
+        windowSum += w;
+    }
+
+    return 2.0 * std::abs (sum) / windowSum;
 }
 
 /** The normalised value of "RingMod Frequency" for a frequency in Hz. */
@@ -132,6 +152,42 @@ TEST (EffectEngineTest, RingModAtAmountOneMultipliesTheSignalByTheSine)
     EXPECT_NEAR (peak, 0.5f, 2e-3f);
 }
 
+TEST (EffectEngineTest, RingModTurnsASineIntoSideBandsAroundItAtTheCarrierFrequency)
+{
+    // s = x (1 - amount + amount sin): the input keeps (1 - amount) of its level and each side
+    // band, at 1000 Hz +- the carrier, gets amount / 2.
+    struct Case
+    {
+        float carrierHz, amount;
+    };
+
+    constexpr double sampleRate = 44100.0, inputHz = 1000.0;
+    constexpr float inputAmplitude = 0.5f;
+    constexpr size_t settle = 4410, window = 44100;
+
+    for (const auto& c : { Case{ 100.0f, 1.0f }, Case{ 370.0f, 1.0f }, Case{ 2500.0f, 1.0f },
+                           Case{ 100.0f, 0.5f }, Case{ 2500.0f, 0.25f } })
+    {
+        ProcessorHarness h;
+        h.isolate (Only::ringMod);
+        h.set (FloatParameter::ringModAmount, c.amount);
+        h.set (FloatParameter::ringModFrequency, ringModFrequencyValue (h.processor, c.carrierHz));
+        h.set (FloatParameter::ringModLowPass, 1.0f); // 20 kHz, far above every component here
+        h.prepare (sampleRate);
+
+        const auto output = h.processMono (sine (inputHz, sampleRate, inputAmplitude, settle + window));
+        const auto level = [&] (double hz) { return amplitudeAt (output, settle, window, hz, sampleRate); };
+        const auto sideBand = inputAmplitude * c.amount / 2.0;
+
+        EXPECT_NEAR (level (inputHz - c.carrierHz), sideBand, 0.01 * inputAmplitude)
+            << c.carrierHz << " Hz, amount " << c.amount;
+        EXPECT_NEAR (level (inputHz + c.carrierHz), sideBand, 0.01 * inputAmplitude)
+            << c.carrierHz << " Hz, amount " << c.amount;
+        EXPECT_NEAR (level (inputHz), inputAmplitude * (1.0 - c.amount), 0.001 * inputAmplitude)
+            << c.carrierHz << " Hz, amount " << c.amount;
+    }
+}
+
 TEST (EffectEngineTest, RingModLowPassFollowsTheSampleRate)
 {
     for (auto sampleRate : { 44100.0, 96000.0 })
@@ -153,37 +209,45 @@ TEST (EffectEngineTest, RingModLowPassFollowsTheSampleRate)
     }
 }
 
-TEST (EffectEngineTest, TheCombRepeatsAnImpulseEveryBasePlusOneFrames)
+TEST (EffectEngineTest, TheCombRepeatsAnImpulseEveryBasePlusOneFramesAtTheGainOfItsAmount)
 {
+    // "Feedback Amount" maps 0..0.5 onto 0..0.85 and 0.5..1 onto 0.85..0.98; the gain is its square.
     struct Case
     {
         float delay;
         int baseIndex;
+        float amount;
+        double gain;
     };
 
-    for (const auto& c : { Case{ 0.0f, 0 }, Case{ 0.1f, 19 }, Case{ 1.0f, 199 } })
+    for (const auto& c : { Case{ 0.0f, 0, 0.5f, 0.85 * 0.85 }, Case{ 0.1f, 19, 0.5f, 0.85 * 0.85 },
+                           Case{ 1.0f, 199, 0.5f, 0.85 * 0.85 }, Case{ 0.1f, 19, 0.25f, 0.425 * 0.425 },
+                           Case{ 0.1f, 19, 0.75f, 0.915 * 0.915 }, Case{ 0.0f, 0, 1.0f, 0.98 * 0.98 },
+                           Case{ 0.1f, 19, 1.0f, 0.98 * 0.98 } })
     {
         ProcessorHarness h;
         h.isolate (Only::feedback);
-        h.set (FloatParameter::feedbackAmount, 0.5f);
+        h.set (FloatParameter::feedbackAmount, c.amount);
         h.set (FloatParameter::feedbackDelay, c.delay);
         h.set (FloatParameter::feedbackLfoDepth, 0.0f);
         h.prepare();
 
         const auto period = (size_t) c.baseIndex + 1;
         const auto output = h.processMono (impulseAt (0, 4 * period + 1));
-        float echo = 1.0f;
+        double echo = 1.0;
 
         for (size_t i = 0; i < output.size(); ++i)
         {
             if (i % period == 0)
             {
-                ASSERT_EQ (output[i], echo) << "delay " << c.delay << " frame " << i;
-                echo *= combGain;
+                ASSERT_NEAR (output[i], echo, 1.0e-6)
+                    << "delay " << c.delay << " amount " << c.amount << " frame " << i;
+                echo *= c.gain;
             }
             else
             {
-                ASSERT_EQ (output[i], 0.0f) << "delay " << c.delay << " frame " << i;
+                ASSERT_EQ (output[i], 0.0f)
+                    << "delay " << c.delay << " amount " << c.amount << " frame " << i;
             }
         }
     }
