@@ -7,6 +7,7 @@
 #include <BinaryData.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace
@@ -19,6 +20,9 @@ constexpr int halfBandOrder = 12;
 constexpr float ringModMakeUpGain = 2.0f;
 constexpr float freezeLevel = 0.06f;
 constexpr float maximumDelayIndex = 200.0f;
+
+/** The level, relative to what entered it, at which the comb counts as silent again. */
+constexpr double combRingDownDecibels = -100.0;
 
 /** The upper ends of the "Effect Combination" ranges A to E; F takes the rest. */
 constexpr double combinationThresholds[] = { 0.16, 0.32, 0.48, 0.64, 0.85 };
@@ -128,7 +132,39 @@ const juce::String QuillmoteAudioProcessor::getName() const
 
 double QuillmoteAudioProcessor::getTailLengthSeconds() const
 {
-    return 0.0;
+    // Asked for from any thread, whenever a host wants it; the formats built here have no message
+    // for a changed tail, so hosts read it afresh when they activate the plug-in. The stages run
+    // one after another in every order, so their tails add up.
+    return getFreezeTailSeconds() + getCombTailSeconds();
+}
+
+double QuillmoteAudioProcessor::getFreezeTailSeconds() const
+{
+    if (freezeBypassParam->getValue() >= 0.5f)
+        return 0.0;
+
+    // Resampling keeps the response's duration: its length in the recording's own frames.
+    return FreezeImpulseShaper::cropLength (impulseLength, freezeSizeFraction) /
+           FreezeImpulseShaper::recordingSampleRate;
+}
+
+double QuillmoteAudioProcessor::getCombTailSeconds() const
+{
+    const auto gain = feedbackGain.getTarget();
+
+    if (feedbackBypassParam->getValue() >= 0.5f || !(gain > 0.0))
+        return 0.0;
+
+    // Each pass round the comb scales the signal by the gain; the sweep lengthens a pass at most
+    // to the index its depth reaches.
+    const auto baseIndex = (double) feedbackDelaySamples.load();
+    const auto depth = (double) feedbackLfoDepthParam->getValue();
+    const auto longestIndex =
+        depth > 0.0 ? baseIndex + (1.0 + depth) * ((double) maximumDelayIndex - baseIndex) / 2.0 : baseIndex;
+    const auto passes = std::ceil (std::log (juce::Decibels::decibelsToGain (combRingDownDecibels, -1000.0)) /
+                                   std::log (gain));
+
+    return passes * (longestIndex + 1.0) / currentSampleRate;
 }
 
 bool QuillmoteAudioProcessor::acceptsMidi() const

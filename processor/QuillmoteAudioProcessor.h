@@ -57,7 +57,8 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
 
-    /** 0: the effect reports no tail. */
+    /** The seconds the effect rings on after its input stops: the Freeze response's length while
+        Freeze runs, plus the comb's ring-down to -100 dB while Feedback runs. */
     double getTailLengthSeconds() const override;
     /** false. */
     bool acceptsMidi() const override;
@@ -155,6 +156,8 @@ private:
     void scheduleImpulseRebuild();
     void scheduleRebuildForPreparedRate();
     void rebuildImpulseResponse();
+    double getFreezeTailSeconds() const;
+    double getCombTailSeconds() const;
 
     static constexpr int delayLineLength = 201;
 
