@@ -2,12 +2,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace TessaroDSP
 {
 namespace
 {
+static_assert (std::atomic<std::uint64_t>::is_always_lock_free,
+               "the audio thread reads the tuning without a lock");
+
+std::uint32_t bitsOf (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
+}
+
+float floatFromBits (std::uint32_t bits) noexcept
+{
+    float x;
+    std::memcpy (&x, &bits, sizeof (x));
+    return x;
+}
+
 constexpr int lastPoint = Lfo::tableLength;
 constexpr float tableLengthF = static_cast<float> (Lfo::tableLength);
 
@@ -87,7 +105,8 @@ constexpr ConstantTable roundedSawTable = makeRoundedSawTable();
 } // namespace
 
 Lfo::Lfo (float rate)
-    : sampleRate (rate)
+    : tuning (makeTuning (1.0f, rate))
+    , appliedTuning (tuning.load())
     , phaseIncrement (phaseIncrementFor (1.0f, rate))
     , random (juce::Time::currentTimeMillis())
 {
@@ -99,20 +118,25 @@ Lfo::~Lfo() = default;
 
 void Lfo::setFrequency (float hz)
 {
-    if (hz == frequency.load (std::memory_order_relaxed))
-        return;
+    auto current = tuning.load (std::memory_order_relaxed);
 
-    frequency.store (hz, std::memory_order_relaxed);
-    phaseIncrement.store (phaseIncrementFor (hz, sampleRate.load (std::memory_order_relaxed)),
-                          std::memory_order_relaxed);
+    do
+    {
+        if (hz == frequencyOf (current))
+            return;
+    } while (!tuning.compare_exchange_weak (current, makeTuning (hz, sampleRateOf (current)),
+                                            std::memory_order_relaxed));
 }
 
 void Lfo::setSampleRate (double rate)
 {
     const auto newRate = static_cast<float> (rate);
-    sampleRate.store (newRate, std::memory_order_relaxed);
-    phaseIncrement.store (phaseIncrementFor (frequency.load (std::memory_order_relaxed), newRate),
-                          std::memory_order_relaxed);
+    auto current = tuning.load (std::memory_order_relaxed);
+
+    while (!tuning.compare_exchange_weak (current, makeTuning (frequencyOf (current), newRate),
+                                          std::memory_order_relaxed))
+    {
+    }
 }
 
 float Lfo::getNextSample (int waveform)
@@ -128,9 +152,15 @@ float Lfo::getNextSample (int waveform)
             buildTable (randomSteps);
     }
 
+    if (const auto latest = tuning.load (std::memory_order_relaxed); latest != appliedTuning)
+    {
+        appliedTuning = latest;
+        phaseIncrement = phaseIncrementFor (frequencyOf (latest), sampleRateOf (latest));
+    }
+
     const auto i = static_cast<int> (std::floor (x));
     const auto frac = x - static_cast<float> (i);
-    phase = x + phaseIncrement.load (std::memory_order_relaxed);
+    phase = x + phaseIncrement;
 
     if (static_cast<unsigned int> (waveform) > static_cast<unsigned int> (roundedSaw))
         return lastValue;
@@ -200,6 +230,21 @@ void Lfo::buildTable (int waveform)
         default:
             break;
     }
+}
+
+Lfo::Tuning Lfo::makeTuning (float hz, float rate) noexcept
+{
+    return (static_cast<Tuning> (bitsOf (hz)) << 32) | bitsOf (rate);
+}
+
+float Lfo::frequencyOf (Tuning word) noexcept
+{
+    return floatFromBits (static_cast<std::uint32_t> (word >> 32));
+}
+
+float Lfo::sampleRateOf (Tuning word) noexcept
+{
+    return floatFromBits (static_cast<std::uint32_t> (word));
 }
 
 float Lfo::phaseIncrementFor (float hz, float rate)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <juce_core/juce_core.h>
 
 namespace TessaroDSP
@@ -25,7 +26,9 @@ enum LfoWaveform
     fixed increment per call. Every waveform gives values in -1..1.
 
     getNextSample belongs to one thread (the audio thread); setFrequency and setSampleRate may be
-    called from any thread meanwhile: the values they share with it are atomic.
+    called from any thread meanwhile. Both write the frequency and the rate together, as one atomic
+    word, and the reader derives the phase increment from the latest word: whatever order the
+    setters run in, the oscillator ends up at the latest frequency for the latest rate.
 */
 class Lfo
 {
@@ -57,14 +60,20 @@ public:
 private:
     using Table = std::array<float, tableLength + 1>;
 
+    /** A frequency and a rate in one word: the frequency's bits above the rate's. */
+    using Tuning = std::uint64_t;
+
+    static Tuning makeTuning (float hz, float rate) noexcept;
+    static float frequencyOf (Tuning word) noexcept;
+    static float sampleRateOf (Tuning word) noexcept;
     static float phaseIncrementFor (float hz, float rate);
     const float* tableFor (int waveform) const;
 
     float phase = 0.0f;
     float lastValue = 0.0f;
-    std::atomic<float> frequency{ 1.0f };
-    std::atomic<float> sampleRate;
-    std::atomic<float> phaseIncrement;
+    std::atomic<Tuning> tuning; // written by the setters, from any thread
+    Tuning appliedTuning;       // the word phaseIncrement was derived from; the reader's
+    float phaseIncrement;       // the reader's
     Table sineTable{}, triangleTable{}, rampTable{}, squareTable{}, randomTable{};
     Utilities utilities;
     juce::Random random;

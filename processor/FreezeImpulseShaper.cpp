@@ -40,6 +40,10 @@ void FreezeImpulseShaper::resample (juce::LagrangeInterpolator& interpolator, do
     }
 
     interpolator.process (ratio, crop, out, numOut, cropLength, 0);
+
+    // At 1 / ratio times the recording's rate the response spends that many more frames on each
+    // second of sound, and a convolution sums over them: the ratio keeps its level.
+    juce::FloatVectorOperations::multiply (out, (float) ratio, numOut);
 }
 
 void FreezeImpulseShaper::fadeOut (float* response, int length, float fadeFraction) noexcept

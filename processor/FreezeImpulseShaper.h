@@ -3,8 +3,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 /** The numeric steps that turn the Freeze recording into the response the convolvers load: the
-    crop by "Freeze Size", the resampling from the recording's 44,100 Hz to the host's rate, the
-    exponential fade-out by "Freeze Fade Out" and the convolvers' head block size.
+    crop by "Freeze Size", the resampling from the recording's 44,100 Hz to the host's rate (at a
+    level that does not depend on the rate), the exponential fade-out by "Freeze Fade Out" and the
+    convolvers' head block size.
 
     Each step works on plain float arrays with single- and double-precision arithmetic exactly as
     stated on each function, so a response is rebuilt bit for bit the same way every time.
@@ -29,8 +30,9 @@ public:
     static int resampledLength (int cropLength, double ratio) noexcept;
 
     /** Resamples the crop into numOut frames at the given speed ratio, starting from a reset
-        interpolator; a ratio of exactly 1 copies the crop unchanged. Frames the interpolator asks
-        for beyond the crop read as zeros. */
+        interpolator, and scales them by the ratio, so that the response convolves to the same
+        level at every rate; a ratio of exactly 1 copies the crop unchanged. Frames the
+        interpolator asks for beyond the crop read as zeros. */
     static void resample (juce::LagrangeInterpolator& interpolator, double ratio, const float* crop,
                           int cropLength, float* out, int numOut) noexcept;
 

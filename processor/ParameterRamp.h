@@ -24,6 +24,9 @@ public:
     /** Stands the ramp still at its latest requested target and sets the ramp length for the rate. */
     void reset (double sampleRate) noexcept;
 
+    /** The latest requested target; from any thread. */
+    double getTarget() const noexcept { return requestedTarget.load(); }
+
 private:
     void takeOverRequest() noexcept;
 

@@ -21,12 +21,20 @@ constexpr float ringModMakeUpGain = 2.0f;
 constexpr float freezeLevel = 0.06f;
 constexpr float maximumDelayIndex = 200.0f;
 
+/** The level, relative to what entered it, at which the comb counts as silent again. */
+constexpr double combRingDownDecibels = -100.0;
+
 /** The upper ends of the "Effect Combination" ranges A to E; F takes the rest. */
 constexpr double combinationThresholds[] = { 0.16, 0.32, 0.48, 0.64, 0.85 };
 } // namespace
 
 //==============================================================================
 QuillmoteAudioProcessor::QuillmoteAudioProcessor()
+    : QuillmoteAudioProcessor (ParameterCreatedHook{})
+{
+}
+
+QuillmoteAudioProcessor::QuillmoteAudioProcessor (ParameterCreatedHook parameterCreated)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
@@ -48,35 +56,55 @@ QuillmoteAudioProcessor::QuillmoteAudioProcessor()
     ringModLowPassL->setBiquad (lowpass, ringModLowPassHz / currentSampleRate.load(), biquadQ, 0.0);
     ringModLowPassR->setBiquad (lowpass, ringModLowPassHz / currentSampleRate.load(), biquadQ, 0.0);
 
+    // The comb runs on its full line from the first block, even one that comes before any prepare.
+    feedbackDelayLine.setSize (2, delayLineLength);
+    feedbackDelayLine.clear();
+
     dspBypassed = false;
 
     loadImpulseResponse();
 
-    ringModFrequencyParam = createParameter (FloatParameter::ringModFrequency);
-    ringModAmountParam = createParameter (FloatParameter::ringModAmount);
-    ringModLowPassParam = createParameter (FloatParameter::ringModLowPass);
-    ringModBypassParam = createParameter (FloatParameter::ringModBypass);
-    feedbackAmountParam = createParameter (FloatParameter::feedbackAmount);
-    feedbackDelayParam = createParameter (FloatParameter::feedbackDelay);
-    feedbackLfoRateParam = createParameter (FloatParameter::feedbackLfoRate);
-    feedbackLfoDepthParam = createParameter (FloatParameter::feedbackLfoDepth);
-    feedbackBypassParam = createParameter (FloatParameter::feedbackBypass);
-    freezeSizeParam = createParameter (FloatParameter::freezeSize);
-    freezeAmountParam = createParameter (FloatParameter::freezeAmount);
-    freezeFadeOutParam = createParameter (FloatParameter::freezeFadeOut);
-    freezeHighPassParam = createParameter (FloatParameter::freezeHighPass);
-    freezeBypassParam = createParameter (FloatParameter::freezeBypass);
-    effectCombinationParam = createParameter (FloatParameter::effectCombination);
-    limiterParam = createParameter (FloatParameter::limiter);
-    wetParam = createParameter (FloatParameter::wet);
-    dryParam = createParameter (FloatParameter::dry);
-    dspBypassParam = createParameter (FloatParameter::dspBypass);
+    const auto create = [this, &parameterCreated] (int index)
+    {
+        auto* parameter = createParameter (index);
+
+        if (parameterCreated)
+            parameterCreated (*this, index);
+
+        return parameter;
+    };
+
+    // The members are set as each parameter is made: a parameter applies its default at once and
+    // may rely on those created before it.
+    ringModFrequencyParam = create (FloatParameter::ringModFrequency);
+    ringModAmountParam = create (FloatParameter::ringModAmount);
+    ringModLowPassParam = create (FloatParameter::ringModLowPass);
+    ringModBypassParam = create (FloatParameter::ringModBypass);
+    feedbackAmountParam = create (FloatParameter::feedbackAmount);
+    feedbackDelayParam = create (FloatParameter::feedbackDelay);
+    feedbackLfoRateParam = create (FloatParameter::feedbackLfoRate);
+    feedbackLfoDepthParam = create (FloatParameter::feedbackLfoDepth);
+    feedbackBypassParam = create (FloatParameter::feedbackBypass);
+    freezeSizeParam = create (FloatParameter::freezeSize);
+    freezeAmountParam = create (FloatParameter::freezeAmount);
+    freezeFadeOutParam = create (FloatParameter::freezeFadeOut);
+    freezeHighPassParam = create (FloatParameter::freezeHighPass);
+    freezeBypassParam = create (FloatParameter::freezeBypass);
+    effectCombinationParam = create (FloatParameter::effectCombination);
+    limiterParam = create (FloatParameter::limiter);
+    wetParam = create (FloatParameter::wet);
+    dryParam = create (FloatParameter::dry);
+    dspBypassParam = create (FloatParameter::dspBypass);
 
     // No presets folder gives no file: the default preset is never looked for anywhere else.
     const auto defaultPreset = presetPaths.getPresetFile ("01 - Default");
 
     if (defaultPreset.existsAsFile())
         loadPresetFromFile (defaultPreset.getFullPathName());
+
+    // Only now may the rebuild timer run: a rebuild reads every Freeze parameter.
+    constructed = true;
+    scheduleImpulseRebuild();
 }
 
 QuillmoteAudioProcessor::~QuillmoteAudioProcessor()
@@ -104,7 +132,39 @@ const juce::String QuillmoteAudioProcessor::getName() const
 
 double QuillmoteAudioProcessor::getTailLengthSeconds() const
 {
-    return 0.0;
+    // Asked for from any thread, whenever a host wants it; the formats built here have no message
+    // for a changed tail, so hosts read it afresh when they activate the plug-in. The stages run
+    // one after another in every order, so their tails add up.
+    return getFreezeTailSeconds() + getCombTailSeconds();
+}
+
+double QuillmoteAudioProcessor::getFreezeTailSeconds() const
+{
+    if (freezeBypassParam->getValue() >= 0.5f)
+        return 0.0;
+
+    // Resampling keeps the response's duration: its length in the recording's own frames.
+    return FreezeImpulseShaper::cropLength (impulseLength, freezeSizeFraction) /
+           FreezeImpulseShaper::recordingSampleRate;
+}
+
+double QuillmoteAudioProcessor::getCombTailSeconds() const
+{
+    const auto gain = feedbackGain.getTarget();
+
+    if (feedbackBypassParam->getValue() >= 0.5f || !(gain > 0.0))
+        return 0.0;
+
+    // Each pass round the comb scales the signal by the gain; the sweep lengthens a pass at most
+    // to the index its depth reaches.
+    const auto baseIndex = (double) feedbackDelaySamples.load();
+    const auto depth = (double) feedbackLfoDepthParam->getValue();
+    const auto longestIndex =
+        depth > 0.0 ? baseIndex + (1.0 + depth) * ((double) maximumDelayIndex - baseIndex) / 2.0 : baseIndex;
+    const auto passes = std::ceil (std::log (juce::Decibels::decibelsToGain (combRingDownDecibels, -1000.0)) /
+                                   std::log (gain));
+
+    return passes * (longestIndex + 1.0) / currentSampleRate;
 }
 
 bool QuillmoteAudioProcessor::acceptsMidi() const
@@ -187,6 +247,8 @@ void QuillmoteAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
     // The low-pass cut-off is held as a fraction of the rate, so it follows the new rate.
     ringModFrequencyParam->setValue (ringModFrequencyParam->getValue());
     ringModLowPassParam->setValue (ringModLowPassParam->getValue());
+
+    scheduleRebuildForPreparedRate();
 }
 
 void QuillmoteAudioProcessor::releaseResources()
@@ -504,6 +566,11 @@ void QuillmoteAudioProcessor::loadImpulseResponse()
 
 void QuillmoteAudioProcessor::scheduleImpulseRebuild()
 {
+    // Parameters apply their defaults while the constructor creates them, before the rebuild could
+    // read them all; the constructor schedules the first build once it has made everything.
+    if (!constructed)
+        return;
+
     const juce::ScopedLock lock (impulseLock);
 
     rebuildTicks = 0;
@@ -515,6 +582,15 @@ void QuillmoteAudioProcessor::scheduleImpulseRebuild()
     // tick. A running timer keeps its period and phase: restarting the count delays the rebuild.
     if (!isTimerRunning())
         startTimer (rebuildTimerIntervalMs);
+}
+
+void QuillmoteAudioProcessor::scheduleRebuildForPreparedRate()
+{
+    const juce::ScopedLock lock (impulseLock);
+
+    if (responseSampleRate != currentSampleRate ||
+        responseHeadBlockSize != FreezeImpulseShaper::headBlockSize (blockSize))
+        scheduleImpulseRebuild();
 }
 
 void QuillmoteAudioProcessor::timerCallback()
@@ -559,7 +635,9 @@ void QuillmoteAudioProcessor::rebuildImpulseResponse()
     if (framesKept > 0)
         juce::FloatVectorOperations::copy (crop.get(), impulseBuffer.getReadPointer (0), framesKept);
 
-    const auto ratio = FreezeImpulseShaper::speedRatio (getSampleRate());
+    responseSampleRate = currentSampleRate;
+    responseHeadBlockSize = FreezeImpulseShaper::headBlockSize (blockSize);
+    const auto ratio = FreezeImpulseShaper::speedRatio (responseSampleRate);
     resampledImpulseLength = FreezeImpulseShaper::resampledLength (cropLength, ratio);
     const auto length = resampledImpulseLength;
     juce::HeapBlock<float> response ((size_t) length, true);
@@ -571,9 +649,10 @@ void QuillmoteAudioProcessor::rebuildImpulseResponse()
         for (int i = 0; i < length; ++i)
             response[i] = impulseHighPass->process (response[i]);
 
-    const auto headBlockSize = FreezeImpulseShaper::headBlockSize (blockSize);
-    freezeConvolverL->init (headBlockSize, FreezeImpulseShaper::tailBlockSize, response.get(), length);
-    freezeConvolverR->init (headBlockSize, FreezeImpulseShaper::tailBlockSize, response.get(), length);
+    freezeConvolverL->init (responseHeadBlockSize, FreezeImpulseShaper::tailBlockSize, response.get(),
+                            length);
+    freezeConvolverR->init (responseHeadBlockSize, FreezeImpulseShaper::tailBlockSize, response.get(),
+                            length);
 
     impulseNotReady = false;
     sendChangeMessage();

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 /** The plug-in's audio processor: it owns the 19 parameters (through its base), the DSP objects,
@@ -31,7 +32,8 @@ class QuillmoteAudioProcessor : public juce::AudioProcessor,
 {
 public:
     /** Builds the DSP objects, decodes the impulse recording, creates the parameters at their
-        defaults and applies the default preset when it exists. */
+        defaults, applies the default preset when it exists and then schedules the first build of
+        the Freeze impulse response. */
     QuillmoteAudioProcessor();
 
     /** Stops the rebuild timer; the members then go in reverse order, the base deletes the
@@ -41,7 +43,8 @@ public:
     /** "Quillmote". */
     const juce::String getName() const override;
 
-    /** Sizes the work buffers, clears the comb, and sets the ramps and oscillators to the rate. */
+    /** Sizes the work buffers, clears the comb, sets the ramps and oscillators to the rate, and
+        schedules a Freeze rebuild when the rate or block size differs from the response's. */
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
 
     /** Silences the Freeze buffer; everything else stays as prepared. */
@@ -54,7 +57,8 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
 
-    /** 0: the effect reports no tail. */
+    /** The seconds the effect rings on after its input stops: the Freeze response's length while
+        Freeze runs, plus the comb's ring-down to -100 dB while Feedback runs. */
     double getTailLengthSeconds() const override;
     /** false. */
     bool acceptsMidi() const override;
@@ -159,7 +163,10 @@ private:
 
     void loadImpulseResponse();
     void scheduleImpulseRebuild();
+    void scheduleRebuildForPreparedRate();
     void rebuildImpulseResponse();
+    double getFreezeTailSeconds() const;
+    double getCombTailSeconds() const;
 
     static constexpr int delayLineLength = 201;
 
@@ -175,6 +182,9 @@ private:
     std::atomic<float> freezeSizeFraction{ 0.01f };
     int rebuildTicks = 0;
     std::atomic<int> impulseRebuildCount{ 0 };
+    double responseSampleRate = 0.0; // the rate the response was last built for; under impulseLock
+    int responseHeadBlockSize = 0;   // the convolvers' head block size then; under impulseLock
+    std::atomic<bool> constructed{ false };
 
     ParameterRamp dry;
     ParameterRamp wet;
@@ -190,6 +200,14 @@ private:
 public:
     /** The randomiser lock of each lockable control; read and written under the callback lock. */
     std::array<bool, numRandomLocks> randomLocks{};
+
+protected:
+    /** Called on the constructing thread with the processor and a parameter's index as soon as
+        that parameter exists; lets tests hold construction at a chosen point. */
+    using ParameterCreatedHook = std::function<void (QuillmoteAudioProcessor&, int)>;
+
+    /** Constructs the processor, calling parameterCreated after each parameter is created. */
+    explicit QuillmoteAudioProcessor (ParameterCreatedHook parameterCreated);
 
 private:
     std::unique_ptr<TessaroDSP::Convolver> freezeConvolverL;

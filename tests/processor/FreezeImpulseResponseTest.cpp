@@ -6,6 +6,7 @@
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -182,12 +183,48 @@ TEST_F (FreezeImpulseResponseTest, HighPassAboveZeroFiltersTheResponseAtItsCutOf
     expectScaledResponse (impulseResponse ((int) expected.size() + 2 * blockSize), expected);
 }
 
-TEST_F (FreezeImpulseResponseTest, ANewSampleRateAloneLeavesTheResponseAtTheOldRate)
+// The same sound at any host rate gives the Freeze stage the same level: four tones well inside
+// every rate's band, measured once the response has filled.
+TEST_F (FreezeImpulseResponseTest, TheFreezeLevelDoesNotDependOnTheSampleRate)
 {
-    const auto expected = resample (crop (recording, sizeValue), 48000.0);
-    rebuildAt (48000.0);
-    FreezeStage::prepare (processor, 96000.0, blockSize);
+    const auto toneLevel = [this] (double sampleRate)
+    {
+        rebuildsBeforeLastChange = processor.getImpulseRebuildCount();
+        rebuildAt (sampleRate);
 
-    EXPECT_FALSE (processor.isTimerRunning());
-    expectScaledResponse (impulseResponse ((int) expected.size() + 2 * blockSize), expected);
+        const auto seconds = [sampleRate] (double s) { return (int) (s * sampleRate); };
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        double sumOfSquares = 0.0;
+        int measured = 0;
+
+        for (int start = 0; start < seconds (0.5); start += blockSize)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto t = (start + i) / sampleRate;
+                auto x = 0.0;
+
+                for (const auto hz : { 110.0, 440.0, 1500.0, 3000.0 })
+                    x += 0.2 * std::sin (juce::MathConstants<double>::twoPi * hz * t);
+
+                block.setSample (0, i, (float) x);
+                block.setSample (1, i, (float) x);
+            }
+
+            processor.processBlock (block, midi);
+
+            if (start >= seconds (0.25)) // the response lasts about 0.11 s
+                for (int i = 0; i < blockSize; ++i, ++measured)
+                    sumOfSquares += juce::square ((double) block.getSample (0, i));
+        }
+
+        return juce::Decibels::gainToDecibels (std::sqrt (sumOfSquares / measured));
+    };
+
+    const auto levelAtTheRecordingsRate = toneLevel (44100.0);
+    EXPECT_GT (levelAtTheRecordingsRate, -60.0) << "the Freeze stage is heard";
+
+    for (const auto sampleRate : { 48000.0, 96000.0, 192000.0 })
+        EXPECT_NEAR (toneLevel (sampleRate), levelAtTheRecordingsRate, 0.5) << sampleRate << " Hz";
 }

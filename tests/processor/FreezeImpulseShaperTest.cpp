@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 namespace
@@ -68,9 +69,10 @@ TEST (FreezeImpulseShaperTest, AtTheRecordingsOwnRateTheCropIsCopiedUnchanged)
     EXPECT_EQ (out, crop);
 }
 
-TEST (FreezeImpulseShaperTest, ResamplingFollowsALinearRampAtTheInterpolatorsLatency)
+TEST (FreezeImpulseShaperTest, ResamplingFollowsALinearRampAtTheInterpolatorsLatencyScaledByTheRatio)
 {
-    // Lagrange interpolation of degree 4 reproduces a ramp exactly, two input frames late.
+    // Lagrange interpolation of degree 4 reproduces a ramp exactly, two input frames late; the
+    // resampled response is then scaled by the speed ratio.
     const auto crop = ramp (1000);
 
     for (const auto sampleRate : { 96000.0, 48000.0, 32000.0 })
@@ -84,7 +86,29 @@ TEST (FreezeImpulseShaperTest, ResamplingFollowsALinearRampAtTheInterpolatorsLat
                                        length);
 
         for (int k = (int) (5 / ratio); k * ratio < crop.size() - 3; ++k)
-            ASSERT_NEAR (out[(size_t) k], k * ratio - 2.0, 2.0e-3) << sampleRate << " Hz, frame " << k;
+            ASSERT_NEAR (out[(size_t) k], (k * ratio - 2.0) * ratio, 2.0e-3)
+                << sampleRate << " Hz, frame " << k;
+    }
+}
+
+TEST (FreezeImpulseShaperTest, TheResampledResponseKeepsTheCropsSumAtEveryRate)
+{
+    // A convolution sums the response's frames: their sum is its gain for low frequencies, and a
+    // response at any rate must keep the crop's.
+    const std::vector<float> crop (4410, 0.5f);
+
+    for (const auto sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0, 32000.0 })
+    {
+        const auto ratio = FreezeImpulseShaper::speedRatio (sampleRate);
+        const auto length = FreezeImpulseShaper::resampledLength ((int) crop.size(), ratio);
+        std::vector<float> out ((size_t) length);
+        juce::LagrangeInterpolator interpolator;
+
+        FreezeImpulseShaper::resample (interpolator, ratio, crop.data(), (int) crop.size(), out.data(),
+                                       length);
+
+        const auto sum = std::accumulate (out.begin(), out.end(), 0.0);
+        EXPECT_NEAR (sum, 2205.0, 2.0) << sampleRate << " Hz";
     }
 }
 

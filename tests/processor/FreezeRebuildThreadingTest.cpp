@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 namespace
@@ -13,7 +14,89 @@ constexpr int blockSize = 256;
 constexpr int blocksOfAutomation = 3000;
 constexpr int changesBetweenRebuilds = 16;
 constexpr int changesOfAutomation = 20 * changesBetweenRebuilds;
+constexpr int rebuildTimerIntervalMs = 6;
+constexpr int ticksToHoldConstruction = 4; // a rebuild comes at the third tick of its timer
+
+/** The processor, with an action run on the constructing thread as each parameter is created. */
+class ObservedConstruction : public QuillmoteAudioProcessor
+{
+public:
+    explicit ObservedConstruction (ParameterCreatedHook hook)
+        : QuillmoteAudioProcessor (std::move (hook))
+    {
+    }
+};
+
+/** A timer with the rebuild's period that signals once the message thread has run the given
+    number of its ticks: a timer started before it has ticked at least one time fewer by then. */
+class TickWaiter : private juce::Timer
+{
+public:
+    explicit TickWaiter (int ticksToWaitFor)
+        : ticksLeft (ticksToWaitFor)
+    {
+        startTimer (rebuildTimerIntervalMs);
+    }
+
+    /** Blocks the calling thread, which must not be the message thread, until the ticks have run. */
+    void wait() { ticked.wait(); }
+
+private:
+    void timerCallback() override
+    {
+        if (--ticksLeft == 0)
+        {
+            stopTimer();
+            ticked.signal();
+        }
+    }
+
+    int ticksLeft; // message thread only
+    juce::WaitableEvent ticked;
+};
 } // namespace
+
+// A host constructs the processor on a thread of its own while the message thread runs timers.
+// Construction is held up right after "Freeze Size" has applied its default for as long as three
+// rebuild ticks take and more: no timer may be running then, no rebuild may run beside the
+// constructor, and the first build follows construction, once.
+TEST (FreezeRebuildThreadingTest, NoRebuildRunsBeforeConstructionEnds)
+{
+    TemporaryHome home;
+    std::unique_ptr<QuillmoteAudioProcessor> processor;
+    std::atomic<bool> constructed{ false };
+    int parametersCreatedWithTimerRunning = 0; // constructing thread
+    int rebuildsWhileHeld = -1;                // constructing thread
+
+    std::thread host (
+        [&]
+        {
+            processor = std::make_unique<ObservedConstruction> (
+                [&] (QuillmoteAudioProcessor& partlyBuilt, int index)
+                {
+                    if (partlyBuilt.isTimerRunning())
+                        ++parametersCreatedWithTimerRunning;
+
+                    if (index == FloatParameter::freezeSize)
+                    {
+                        TickWaiter (ticksToHoldConstruction).wait();
+                        rebuildsWhileHeld = partlyBuilt.getImpulseRebuildCount();
+                    }
+                });
+            constructed = true;
+        });
+
+    const auto finished = FreezeStage::runMessageLoopUntil ([&] { return constructed.load(); });
+    host.join();
+    ASSERT_TRUE (finished);
+
+    EXPECT_EQ (parametersCreatedWithTimerRunning, 0);
+    EXPECT_EQ (rebuildsWhileHeld, 0);
+    EXPECT_TRUE (processor->isTimerRunning());
+    ASSERT_TRUE (FreezeStage::waitForRebuild (*processor, 0));
+    EXPECT_EQ (processor->getImpulseRebuildCount(), 1);
+    EXPECT_FALSE (processor->isTimerRunning());
+}
 
 // An audio thread processes blocks without pause, a host thread automates the three Freeze shape
 // parameters at random between blocks, and the message thread runs the rebuilds: nothing may race,

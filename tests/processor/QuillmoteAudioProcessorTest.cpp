@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
@@ -65,7 +66,6 @@ TEST (QuillmoteAudioProcessorTest, TheFactoryMakesTheProcessorWithItsIdentityAnd
 
     EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
     EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
-    EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
     EXPECT_EQ (plugin->getLatencySamples(), 0);
     EXPECT_FALSE (plugin->acceptsMidi());
     EXPECT_FALSE (plugin->producesMidi());
@@ -205,36 +205,53 @@ TEST (QuillmoteAudioProcessorTest, OtherLayoutsAndDspBypassLeaveBlocksUntouched)
     }
 }
 
-TEST (QuillmoteAudioProcessorTest, BeforeAnyPrepareTheRampsGlideFromOneHundredthToTheirDefaults)
+TEST (QuillmoteAudioProcessorTest, BeforeAnyPrepareBlocksAreProcessedWithTheRampsGlidingFromOneHundredth)
 {
     // Wet and Dry default to unity gain; with every stage bypassed a constant 1 comes out as w + d.
-    QuillmoteAudioProcessor processor;
-
-    for (auto bypass :
-         { FloatParameter::ringModBypass, FloatParameter::feedbackBypass, FloatParameter::freezeBypass })
-        processor.getParameters()[bypass]->setValue (1.0f);
-
-    ParameterRamp reference;
-    reference.setTarget (1.0);
-
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> block (2, 500);
-
-    for (int call = 0; call < 2; ++call)
+    // With every stage on, the comb at full feedback over its longest, swept delay, blocks are
+    // processed as well and every sample is finite.
+    for (const auto stagesOn : { false, true })
     {
-        for (int channel = 0; channel < 2; ++channel)
-            juce::FloatVectorOperations::fill (block.getWritePointer (channel), 1.0f, 500);
+        SCOPED_TRACE (stagesOn ? "every stage on" : "every stage bypassed");
+        QuillmoteAudioProcessor processor;
 
-        processor.processBlock (block, midi);
+        for (auto bypass :
+             { FloatParameter::ringModBypass, FloatParameter::feedbackBypass, FloatParameter::freezeBypass })
+            processor.getParameters()[bypass]->setValue (stagesOn ? 0.0f : 1.0f);
+
+        processor.feedbackAmountParam->setValue (1.0f);
+        processor.feedbackDelayParam->setValue (1.0f);
+        processor.feedbackLfoDepthParam->setValue (1.0f);
+
+        ParameterRamp reference;
+        reference.setTarget (1.0);
+
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> block (2, 500);
+
+        for (int call = 0; call < 3; ++call)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                juce::FloatVectorOperations::fill (block.getWritePointer (channel), 1.0f, 500);
+
+            processor.processBlock (block, midi);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (auto sample : channelOf (block, channel))
+                    ASSERT_TRUE (std::isfinite (sample)) << "call " << call;
+
+            if (!stagesOn && call == 1)
+            {
+                for (int i = 0; i < 500; ++i)
+                {
+                    const auto gain = (float) reference.next();
+                    ASSERT_EQ (block.getSample (0, i), 1.0f * gain + 1.0f * gain) << i;
+                }
+
+                EXPECT_EQ (block.getSample (0, 499), 2.0f);
+            }
+        }
     }
-
-    for (int i = 0; i < 500; ++i)
-    {
-        const auto gain = (float) reference.next();
-        ASSERT_EQ (block.getSample (0, i), 1.0f * gain + 1.0f * gain) << i;
-    }
-
-    EXPECT_EQ (block.getSample (0, 499), 2.0f);
 }
 
 TEST (QuillmoteAudioProcessorTest, PrepareTakesBadRatesAs44100AndSetsTheRampLength)

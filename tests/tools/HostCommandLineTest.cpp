@@ -46,7 +46,7 @@ TEST_F (HostCommandLineTest, InfoListsTheFormatAndEveryParameter)
 
     for (const auto* line :
          { "format\tVST3\n", "name\tQuillmote\n", "maker\tTessaro\n", "version\t1.5.1\n",
-           "channels\t1-1 1-2 2-2\n", "latency\t0\n", "tail\t0\n", "0\tRingMod Frequency\t0.5\t6.32Hz\n",
+           "channels\t1-1 1-2 2-2\n", "latency\t0\n", "tail\t1.6617\n", "0\tRingMod Frequency\t0.5\t6.32Hz\n",
            "9\tFreeze Size\t0.65\t1.62sec\n", "18\tDSP Bypass\t0\toff\n" })
         EXPECT_TRUE (result.output.contains (line)) << line << "in:\n" << result.output;
 }

@@ -62,7 +62,9 @@ TEST_P (PluginLoadingTest, DescribesTheEffect)
     ASSERT_NE (instance, nullptr);
     EXPECT_EQ (PluginLoader::getPluginName (*instance), "Quillmote");
     EXPECT_EQ (instance->getLatencySamples(), 0);
-    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+    // The default Freeze response rings for 1.66 s; LV2 has no way to report a tail.
+    EXPECT_NEAR (instance->getTailLengthSeconds(), juce::String (GetParam().name) == "LV2" ? 0.0 : 1.6617,
+                 1.0e-4);
     EXPECT_FALSE (instance->acceptsMidi());
     EXPECT_FALSE (instance->producesMidi());
     EXPECT_TRUE (instance->checkBusesLayoutSupported (ChannelLayout{ 2, 2 }.toBusesLayout()));
