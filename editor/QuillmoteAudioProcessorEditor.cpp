@@ -1,12 +1,16 @@
 #include "QuillmoteAudioProcessorEditor.h"
 
 #include "editor/WebLinks.h"
+#include "editor/WindowManagerAtoms.h"
 
 #include <BinaryData.h>
 #include <cmath>
 
 namespace
 {
+// Runs as the plug-in binary loads, before JUCE opens its own X connection and looks the atoms up.
+[[maybe_unused]] const bool windowManagerAtomsCreated = (WindowManagerAtoms::create(), true);
+
 constexpr int editorWidth = 800;
 constexpr int editorHeight = 396;
 constexpr int pollIntervalMs = 68;
