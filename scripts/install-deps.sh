@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libbenchmark-dev libzita-convolver-dev
     clang libclang-rt-14-dev
     clang-format
-    xvfb xauth
+    xvfb xauth libx11-dev
     fonts-dejavu-core
 )
 
