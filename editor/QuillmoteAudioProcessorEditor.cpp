@@ -1,5 +1,6 @@
 #include "QuillmoteAudioProcessorEditor.h"
 
+#include "editor/ArialTypefaces.h"
 #include "editor/WebLinks.h"
 #include "editor/WindowManagerAtoms.h"
 
@@ -507,7 +508,7 @@ void QuillmoteAudioProcessorEditor::setupLabel (juce::Label& label)
     else if (&label == &dryLabel)
         label.setBounds (692, 270, 41, 16);
 
-    label.setFont (&label == &dryLabel ? juce::Font ("Arial", 12.0f, juce::Font::plain) : juce::Font (12.0f));
+    label.setFont (&label == &dryLabel ? ArialTypefaces::makeFont (12.0f, false) : juce::Font (12.0f));
     label.setJustificationType (juce::Justification::horizontallyCentred);
     label.setLookAndFeel (&labelLookAndFeel);
     label.setEditable (true, false, false);

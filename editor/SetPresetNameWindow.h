@@ -42,7 +42,7 @@ public:
     void actionListenerCallback (const juce::String& message) override;
 
 private:
-    juce::LookAndFeel_V3 lookAndFeel;
+    ArialLookAndFeel lookAndFeel;
     SetPresetNameComponent nameComponent;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SetPresetNameWindow)

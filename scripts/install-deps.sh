@@ -10,7 +10,7 @@ packages=(
     clang libclang-rt-14-dev
     clang-format
     xvfb xauth libx11-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-liberation2
 )
 
 missing=()
