@@ -17,6 +17,7 @@ constexpr int editorHeight = 396;
 constexpr int pollIntervalMs = 68;
 constexpr float noCombinationShown = 10.0f;
 const juce::Colour transparent{ 0x00000000 };
+const juce::Colour editingFieldColour{ 0xff1d2d3a }; // a value label's field while it is edited
 
 const char* const productName = "Quillmote";
 const char* const versionText = "1.5.1";
@@ -402,7 +403,10 @@ void QuillmoteAudioProcessorEditor::setupControls()
     labelLookAndFeel.setColour (juce::Label::textColourId, juce::Colour (150, 158, 161));
     labelLookAndFeel.setColour (juce::Label::outlineColourId, transparent);
     labelLookAndFeel.setColour (juce::Label::textWhenEditingColourId, juce::Colour (0xffa3a6a9));
-    labelLookAndFeel.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff1d2d3a));
+    labelLookAndFeel.setColour (juce::TextEditor::backgroundColourId, editingFieldColour);
+    // A label sets its editor's background to its own, transparent, unless the look-and-feel names
+    // a background for editing: this one gives the field the editor background above.
+    labelLookAndFeel.setColour (juce::Label::backgroundWhenEditingColourId, editingFieldColour);
     labelLookAndFeel.setColour (juce::TextEditor::focusedOutlineColourId, transparent);
     labelLookAndFeel.setColour (juce::TextEditor::textColourId, juce::Colour (150, 158, 161));
     labelLookAndFeel.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xffa0a7ac));
