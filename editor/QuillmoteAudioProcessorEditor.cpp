@@ -975,6 +975,9 @@ void QuillmoteAudioProcessorEditor::savePreset()
     {
         refreshPresetList();
         presetBox.setText (file.getFileNameWithoutExtension(), juce::dontSendNotification);
+        // The refresh posts no change when the list was empty or the box showed nothing, so the
+        // processor takes the saved name here: a host project then stores the name shown.
+        setProcessorPresetName (presetBox.getText());
     }
 
     savePresetWindow.closeWindow();
