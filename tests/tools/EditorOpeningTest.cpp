@@ -3,6 +3,7 @@
 #include "PluginFormats.h"
 
 #include <algorithm>
+#include <csignal>
 
 namespace
 {
@@ -12,25 +13,48 @@ class BareXServer
 public:
     BareXServer()
     {
-        // -displayfd makes the server pick a free display and print its number once it accepts clients.
-        if (server.start (juce::StringArray{ "Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24",
-                                             "-nolisten", "tcp" },
-                          juce::ChildProcess::wantStdOut))
+        // The shell prints the server's process id; -displayfd makes the server pick a free display
+        // and print its number once it accepts clients.
+        if (!server.start (
+                juce::StringArray{ "sh", "-c",
+                                   "echo $$; exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp" },
+                juce::ChildProcess::wantStdOut))
+            return;
+
+        juce::String printed;
+        char buffer[64];
+
+        while (juce::StringArray::fromLines (printed.trim()).size() < 2)
         {
-            char text[16] = {};
-            const auto length = server.readProcessOutput (text, (int) sizeof (text) - 1);
-            display =
-                ":" + juce::String (juce::CharPointer_UTF8 (text), (size_t) juce::jmax (0, length)).trim();
+            const auto length = server.readProcessOutput (buffer, (int) sizeof (buffer));
+
+            if (length <= 0)
+                return;
+
+            printed += juce::String (juce::CharPointer_UTF8 (buffer), (size_t) length);
         }
+
+        const auto lines = juce::StringArray::fromLines (printed.trim());
+        processId = lines[0].getIntValue();
+        display = ":" + lines[1].trim();
     }
 
-    ~BareXServer() { server.kill(); }
+    ~BareXServer()
+    {
+        // Stopped as a user would stop it, the server removes its lock file and socket itself.
+        if (processId > 0)
+            ::kill (processId, SIGTERM);
+
+        server.waitForProcessToFinish (10000);
+        server.kill();
+    }
 
     /** The display's name (":N"), or ":" when the server did not start. */
     const juce::String& getDisplay() const noexcept { return display; }
 
 private:
     juce::ChildProcess server;
+    int processId = 0;
     juce::String display = ":";
 };
 
