@@ -1,7 +1,7 @@
 #include "AboutWindow.h"
 
 AboutWindow::AboutWindow()
-    : juce::DocumentWindow ("About", juce::Colour (0xffd3d3d3), juce::DocumentWindow::allButtons, true)
+    : juce::DocumentWindow ("About", juce::Colour (0xffd3d3d3), juce::DocumentWindow::allButtons, false)
 {
     setUsingNativeTitleBar (true);
     setContentNonOwned (&aboutComponent, true);
@@ -33,6 +33,8 @@ AboutWindowComponent* AboutWindow::getAboutComponent()
 void AboutWindow::showCentredOn (juce::Component* owner)
 {
     centreAroundComponent (owner, getWidth(), getHeight());
+    if (!isOnDesktop())
+        addToDesktop();
     setVisible (true);
     enterModalState (true);
 }

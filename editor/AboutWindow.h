@@ -2,7 +2,9 @@
 
 #include "AboutWindowComponent.h"
 
-/** The modal About window, created hidden and kept for the editor's lifetime. */
+/** The modal About window, kept for the editor's lifetime. It is
+    made hidden and off the desktop and gets its desktop window when first shown: a host may open
+    the editor before it has any window of its own, on a display without a window manager. */
 class AboutWindow : public juce::DocumentWindow, public juce::ActionBroadcaster
 {
 public:

@@ -1,4 +1,5 @@
 #include "AboutWindowComponent.h"
+#include "ArialTypefaces.h"
 #include "WebLinks.h"
 
 #include <BinaryData.h>
@@ -89,7 +90,7 @@ void AboutWindowComponent::addLabel (juce::Label& label, juce::Rectangle<int> bo
                                      bool bold, const juce::String& text)
 {
     label.setBounds (bounds);
-    label.setFont (juce::Font ("Arial", fontHeight, bold ? juce::Font::bold : juce::Font::plain));
+    label.setFont (ArialTypefaces::makeFont (fontHeight, bold));
     label.setJustificationType (juce::Justification::centred);
     label.setColour (juce::Label::textColourId, textColour);
     label.setText (text, juce::dontSendNotification);

@@ -1,17 +1,23 @@
 #include "QuillmoteAudioProcessorEditor.h"
 
+#include "editor/ArialTypefaces.h"
 #include "editor/WebLinks.h"
+#include "editor/WindowManagerAtoms.h"
 
 #include <BinaryData.h>
 #include <cmath>
 
 namespace
 {
+// Runs as the plug-in binary loads, before JUCE opens its own X connection and looks the atoms up.
+[[maybe_unused]] const bool windowManagerAtomsCreated = (WindowManagerAtoms::create(), true);
+
 constexpr int editorWidth = 800;
 constexpr int editorHeight = 396;
 constexpr int pollIntervalMs = 68;
 constexpr float noCombinationShown = 10.0f;
 const juce::Colour transparent{ 0x00000000 };
+const juce::Colour editingFieldColour{ 0xff1d2d3a }; // a value label's field while it is edited
 
 const char* const productName = "Quillmote";
 const char* const versionText = "1.5.1";
@@ -397,7 +403,10 @@ void QuillmoteAudioProcessorEditor::setupControls()
     labelLookAndFeel.setColour (juce::Label::textColourId, juce::Colour (150, 158, 161));
     labelLookAndFeel.setColour (juce::Label::outlineColourId, transparent);
     labelLookAndFeel.setColour (juce::Label::textWhenEditingColourId, juce::Colour (0xffa3a6a9));
-    labelLookAndFeel.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff1d2d3a));
+    labelLookAndFeel.setColour (juce::TextEditor::backgroundColourId, editingFieldColour);
+    // A label sets its editor's background to its own, transparent, unless the look-and-feel names
+    // a background for editing: this one gives the field the editor background above.
+    labelLookAndFeel.setColour (juce::Label::backgroundWhenEditingColourId, editingFieldColour);
     labelLookAndFeel.setColour (juce::TextEditor::focusedOutlineColourId, transparent);
     labelLookAndFeel.setColour (juce::TextEditor::textColourId, juce::Colour (150, 158, 161));
     labelLookAndFeel.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xffa0a7ac));
@@ -503,7 +512,7 @@ void QuillmoteAudioProcessorEditor::setupLabel (juce::Label& label)
     else if (&label == &dryLabel)
         label.setBounds (692, 270, 41, 16);
 
-    label.setFont (&label == &dryLabel ? juce::Font ("Arial", 12.0f, juce::Font::plain) : juce::Font (12.0f));
+    label.setFont (&label == &dryLabel ? ArialTypefaces::makeFont (12.0f, false) : juce::Font (12.0f));
     label.setJustificationType (juce::Justification::horizontallyCentred);
     label.setLookAndFeel (&labelLookAndFeel);
     label.setEditable (true, false, false);
@@ -966,6 +975,9 @@ void QuillmoteAudioProcessorEditor::savePreset()
     {
         refreshPresetList();
         presetBox.setText (file.getFileNameWithoutExtension(), juce::dontSendNotification);
+        // The refresh posts no change when the list was empty or the box showed nothing, so the
+        // processor takes the saved name here: a host project then stores the name shown.
+        setProcessorPresetName (presetBox.getText());
     }
 
     savePresetWindow.closeWindow();

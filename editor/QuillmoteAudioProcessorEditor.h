@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/AboutWindow.h"
+#include "editor/ArialLookAndFeel.h"
 #include "editor/DesktopDialogs.h"
 #include "editor/FilmStripSlider.h"
 #include "editor/ImageButtonW.h"
@@ -130,7 +131,7 @@ private:
     void deletePreset();
 
     PresetPaths presetPaths;
-    juce::LookAndFeel_V3 labelLookAndFeel;
+    ArialLookAndFeel labelLookAndFeel;
     AboutWindow aboutWindow;
     SetPresetNameWindow savePresetWindow;
     mLookAndFeel menuLookAndFeel;

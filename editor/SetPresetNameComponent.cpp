@@ -1,4 +1,5 @@
 #include "SetPresetNameComponent.h"
+#include "ArialTypefaces.h"
 
 namespace
 {
@@ -13,12 +14,12 @@ SetPresetNameComponent::SetPresetNameComponent()
 
     promptLabel.setBounds (12, 13, 172, 22);
     promptLabel.setColour (juce::Label::textColourId, juce::Colour (0xffd2d3d4));
-    promptLabel.setFont (juce::Font ("Arial", 14.0f, juce::Font::plain));
+    promptLabel.setFont (ArialTypefaces::makeFont (14.0f, false));
     promptLabel.setText ("Set a name for this preset:", juce::dontSendNotification);
     addAndMakeVisible (promptLabel);
 
     nameEditor.setBounds (15, 37, 200, 24);
-    nameEditor.setFont (juce::Font ("Arial", 15.0f, juce::Font::plain));
+    nameEditor.setFont (ArialTypefaces::makeFont (15.0f, false));
     nameEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff46494c));
     nameEditor.setColour (juce::TextEditor::textColourId, juce::Colour (0xffd9dde4));
     nameEditor.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xffa0a7ac));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ArialLookAndFeel.h"
 
 /** The "Save Preset" panel: a prompt, a one-line name field, Cancel and Save. A confirmed
     non-empty name is announced with "SavePresetButtonClicked"; Cancel sends "close_window". */
@@ -64,7 +64,7 @@ private:
     juce::Label promptLabel;
     juce::TextEditor nameEditor{ {}, 0 };
     juce::String presetName;
-    juce::LookAndFeel_V3 lookAndFeel;
+    ArialLookAndFeel lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SetPresetNameComponent)
 };

@@ -1,7 +1,7 @@
 #include "SetPresetNameWindow.h"
 
 SetPresetNameWindow::SetPresetNameWindow()
-    : juce::DocumentWindow ("Save Preset", juce::Colour (0xffd3d3d3), juce::DocumentWindow::allButtons, true)
+    : juce::DocumentWindow ("Save Preset", juce::Colour (0xffd3d3d3), juce::DocumentWindow::allButtons, false)
 {
     setUsingNativeTitleBar (true);
     setContentNonOwned (&nameComponent, true);
@@ -40,6 +40,8 @@ void SetPresetNameWindow::showCentredOn (juce::Component* owner)
 
 void SetPresetNameWindow::showWindow()
 {
+    if (!isOnDesktop())
+        addToDesktop();
     setVisible (true);
     enterModalState (true);
     nameComponent.grabFocus();

@@ -2,7 +2,9 @@
 
 #include "SetPresetNameComponent.h"
 
-/** The modal "Save Preset" window, created hidden and kept for the editor's lifetime. Its
+/** The modal "Save Preset" window, kept for the editor's lifetime. It is
+    made hidden and off the desktop and gets its desktop window when first shown: a host may open
+    the editor before it has any window of its own, on a display without a window manager. Its
     constructor makes its own look-and-feel the application's default. */
 class SetPresetNameWindow : public juce::DocumentWindow,
                             public juce::ActionBroadcaster,
@@ -40,7 +42,7 @@ public:
     void actionListenerCallback (const juce::String& message) override;
 
 private:
-    juce::LookAndFeel_V3 lookAndFeel;
+    ArialLookAndFeel lookAndFeel;
     SetPresetNameComponent nameComponent;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SetPresetNameWindow)

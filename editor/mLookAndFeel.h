@@ -1,10 +1,11 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ArialLookAndFeel.h"
 
 /** The look of the plug-in's pop-up menus and of its preset box: menu text always at full size,
-    a two-tone separator, and a combo box that shows nothing but its text. */
-class mLookAndFeel : public juce::LookAndFeel_V3
+    a two-tone separator, and a combo box that shows nothing but its text. As the editor's default
+    look-and-feel it also gives "Arial" fonts the embedded faces. */
+class mLookAndFeel : public ArialLookAndFeel
 {
 public:
     /** Height of the menu and combo-box font. */

@@ -9,8 +9,8 @@ packages=(
     libgtest-dev libbenchmark-dev libzita-convolver-dev
     clang libclang-rt-14-dev
     clang-format
-    xvfb xauth
-    fonts-dejavu-core
+    xvfb xauth libx11-dev
+    fonts-dejavu-core fonts-liberation2
 )
 
 missing=()

@@ -77,6 +77,28 @@ TEST_F (EditorLifecycleTest, OpensTwiceInARowAndTheSecondTakesOverTheLocksOfTheF
     EXPECT_EQ (processor->randomLocks, (std::array<bool, QuillmoteAudioProcessor::numRandomLocks>{}));
 }
 
+// A host may open the editor before it has any window of its own, on a display without a window
+// manager: the editor then makes no top-level window until the user asks for one.
+TEST_F (EditorLifecycleTest, MakesItsDialogWindowsOnlyWhenTheyAreShown)
+{
+    openEditor();
+    EXPECT_FALSE (access->aboutWindow().isOnDesktop());
+    EXPECT_FALSE (access->savePresetWindow().isOnDesktop());
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0);
+
+    access->menuResult (205, access->moreButton());
+    EXPECT_TRUE (access->aboutWindow().isOnDesktop());
+    EXPECT_TRUE (access->aboutWindow().isVisible());
+    access->aboutWindow().closeWindow();
+
+    access->savePresetButton().triggerClick();
+    drainMessages();
+    EXPECT_TRUE (access->savePresetWindow().isOnDesktop());
+    EXPECT_TRUE (access->savePresetWindow().isVisible());
+    access->savePresetWindow().closeWindow();
+    EXPECT_FALSE (access->savePresetWindow().isVisible());
+}
+
 TEST_F (EditorLifecycleTest, ClosesWithTheSavePresetWindowOpen)
 {
     openEditor();

@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include <functional>
+
 namespace
 {
 /** Presets "Alpha", "Beta" and "Gamma" with "Feedback Amount" at 0.1, 0.2 and 0.3. */
@@ -191,6 +193,79 @@ TEST_F (EditorPresetsTest, SavesUnderANewNameAndShowsIt)
     EXPECT_EQ (processorPresetName(), "Delta")
         << "the refresh's change loads the new file and takes its name";
     EXPECT_EQ (processor->feedbackAmountParam->getValue(), 0.4f);
+}
+
+// After any preset action the box and the processor name the same preset, so a host project stores
+// the name the user sees, and the processor's next change message leaves the box as it is.
+TEST_F (EditorPresetsTest, BoxAndProcessorAgreeAfterEveryPresetAction)
+{
+    const auto save = [this] (const char* name)
+    {
+        return [this, name]
+        {
+            click (access->savePresetButton());
+            saveAs (name);
+        };
+    };
+    const auto press = [this] (ImageButtonW& (EditorTestAccess::*button)())
+    { return [this, button] { click (((*access).*button)()); }; };
+    const auto chooseThird = [this]
+    {
+        access->presetBox().setSelectedItemIndex (2, juce::sendNotificationAsync);
+        drainMessages();
+    };
+
+    const auto next = press (&EditorTestAccess::nextPresetButton);
+    const auto previous = press (&EditorTestAccess::prevPresetButton);
+    const auto remove = press (&EditorTestAccess::deletePresetButton);
+
+    const struct
+    {
+        const char* action;
+        juce::StringArray files; // the presets folder before the action
+        std::vector<std::function<void()>> steps;
+        const char* expectedName; // nullptr: one of the files, whichever the folder listing puts there
+    } cases[] = {
+        { "save into an empty list", {}, { save ("First") }, "First" },
+        { "save beside others", { "Alpha", "Beta" }, { save ("Delta") }, "Delta" },
+        { "save over the shown preset", { "Alpha" }, { next, save ("Alpha") }, "Alpha" },
+        { "save the shown name that has no file", { "Alpha" }, { save ("01 - Default") }, "01 - Default" },
+        { "delete one of two", { "Alpha", "Beta" }, { next, remove }, nullptr },
+        { "delete the only one", { "Alpha" }, { next, remove }, "" },
+        { "next", { "Alpha", "Beta" }, { next }, nullptr },
+        { "previous from the first", { "Alpha", "Beta" }, { next, previous }, nullptr },
+        { "next in an empty list", {}, { next }, "" },
+        { "choose from the list", { "Alpha", "Beta", "Gamma" }, { chooseThird }, nullptr },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        for (const auto& file :
+             home->getPresetsFolder().findChildFiles (juce::File::findFiles, false, "*.tqp"))
+            file.deleteFile();
+
+        for (const auto& name : testCase.files)
+            ASSERT_TRUE (processor->savePresetToFile (presetFile (name)).wasOk()) << name;
+
+        setProcessorPresetName ("01 - Default");
+        openEditor();
+
+        for (const auto& step : testCase.steps)
+            step();
+
+        const auto shown = access->presetBox().getText();
+        EXPECT_EQ (processorPresetName(), shown) << testCase.action;
+
+        if (testCase.expectedName != nullptr)
+            EXPECT_EQ (shown, juce::String (testCase.expectedName)) << testCase.action;
+        else
+            EXPECT_TRUE (testCase.files.contains (shown)) << testCase.action << ": " << shown;
+
+        processor->sendChangeMessage();
+        drainMessages();
+        EXPECT_EQ (access->presetBox().getText(), shown) << testCase.action << ", after a change message";
+        closeEditor();
+    }
 }
 
 TEST_F (EditorPresetsTest, OverwritingAsksAndCancelKeepsTheDialogAndTheFile)

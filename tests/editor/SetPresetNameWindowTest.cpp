@@ -45,7 +45,7 @@ TEST_F (SetPresetNameWindowTest, BuildsAHiddenWindowAndBecomesTheDefaultLook)
     EXPECT_FALSE (window.isVisible());
     EXPECT_EQ (panel.getBounds().getWidth(), 230);
     EXPECT_EQ (panel.getBounds().getHeight(), 104);
-    EXPECT_EQ (typeid (juce::LookAndFeel::getDefaultLookAndFeel()), typeid (juce::LookAndFeel_V3));
+    EXPECT_EQ (typeid (juce::LookAndFeel::getDefaultLookAndFeel()), typeid (ArialLookAndFeel));
 }
 
 TEST_F (SetPresetNameWindowTest, SaveIsEnabledExactlyWhileTheFieldHoldsText)

@@ -1,14 +1,18 @@
 // Writes one PNG that shows every picture embedded in the plug-in at once: the editor put together
-// for two combinations, the six panels, film-strip frames, every button up and down, the padlocks,
-// the logos and the About window.
+// at the parameters' defaults for two combinations, the six panels, film-strip frames, every button
+// up and down, the padlocks, the logos and the About window.
 //
 // Usage: quillmote-contact-sheet <output.png>
 
 #include "../artwork-generator/Layout.h"
 #include "editor/AboutWindowComponent.h"
+#include "editor/ArialTypefaces.h"
+#include "processor/QuillmoteAudioProcessor.h"
 
 #include <BinaryData.h>
+#include <cstdlib>
 #include <iostream>
+#include <vector>
 
 namespace
 {
@@ -30,8 +34,54 @@ juce::Image frameOf (const juce::Image& strip, int frame, int frameCount)
     return strip.getClippedImage ({ 0, frame * height, strip.getWidth(), height });
 }
 
-/** Draws the editor as it looks with the given combination (0 = A) chosen. */
-juce::Image editorMockUp (int combination)
+/** A parameter at its default: the film-strip frame that shows it and the text its label shows. */
+struct DefaultReadout
+{
+    const FloatParameter& parameter;
+
+    int frame (int frameCount) const
+    {
+        return juce::roundToInt (parameter.getDefaultValue() * (float) (frameCount - 1));
+    }
+    juce::String text() const { return parameter.getText (parameter.getDefaultValue(), 3); }
+    bool isBypassOff() const { return parameter.getDefaultValue() < 0.5f; } // the stage's switch is on
+};
+
+/** The knobs of a section in the order the mock-up places them: top left, top right, bottom (left). */
+std::vector<DefaultReadout> knobsOf (const QuillmoteAudioProcessor& processor, Layout::Section section)
+{
+    switch (section)
+    {
+        case Layout::Section::ringMod:
+            return { { *processor.ringModFrequencyParam },
+                     { *processor.ringModLowPassParam },
+                     { *processor.ringModAmountParam } };
+        case Layout::Section::feedback:
+            return { { *processor.feedbackLfoRateParam },
+                     { *processor.feedbackLfoDepthParam },
+                     { *processor.feedbackDelayParam },
+                     { *processor.feedbackAmountParam } };
+        case Layout::Section::freeze:
+            break;
+    }
+
+    return { { *processor.freezeFadeOutParam },
+             { *processor.freezeHighPassParam },
+             { *processor.freezeSizeParam },
+             { *processor.freezeAmountParam } };
+}
+
+const FloatParameter& bypassOf (const QuillmoteAudioProcessor& processor, Layout::Section section)
+{
+    return section == Layout::Section::ringMod    ? *processor.ringModBypassParam
+           : section == Layout::Section::feedback ? *processor.feedbackBypassParam
+                                                  : *processor.freezeBypassParam;
+}
+
+/** Draws the editor as it looks at the parameters' defaults with the given combination (0 = A)
+    chosen: knobs, faders and switches in their default positions, and under them the texts that
+    the parameters themselves give for their defaults, as the editor's labels show them. */
+juce::Image editorMockUp (const QuillmoteAudioProcessor& processor, int combination)
 {
     using namespace Layout;
     juce::Image image (juce::Image::ARGB, editorWidth, editorHeight, true);
@@ -43,41 +93,41 @@ juce::Image editorMockUp (int combination)
     g.drawImageAt (embedded ("background_png"), 0, 0);
     g.drawImageAt (embedded ((juce::String ("panel_") + letter + "_png").toRawUTF8()), panelX, panelY);
 
-    const char* valueTexts[3][4] = { { "440 Hz", "8.2 kHz", "62 %", "" },
-                                     { "1.4 Hz", "35 %", "120 smp", "48 %" },
-                                     { "2.5 kHz", "300 Hz", "1.8 s", "25 %" } };
-    const float values[] = { 0.0f, 0.2f, 0.5f, 0.75f, 1.0f, 0.35f, 0.6f, 0.9f };
-    int valueIndex = 0;
-
     g.setFont (juce::Font (12.0f));
     for (int slot = 0; slot < 3; ++slot)
     {
-        const int section = (int) slotOrder[combination][slot];
-        const bool ringMod = slotOrder[combination][slot] == Section::ringMod;
+        const auto section = slotOrder[combination][slot];
+        const bool ringMod = section == Section::ringMod;
         const juce::Point<int> knobs[] = { { knobLeftX[slot], knobTopY },
                                            { knobRightX[slot], knobTopY },
                                            { ringMod ? knobCentreX[slot] : knobLeftX[slot], knobBottomY },
                                            { knobRightX[slot], knobBottomY } };
+        const auto readouts = knobsOf (processor, section);
 
-        for (int i = 0; i < (ringMod ? 3 : 4); ++i)
+        for (size_t i = 0; i < readouts.size(); ++i)
         {
-            const float value = values[valueIndex++ % 8];
-            g.drawImageAt (frameOf (knob, juce::roundToInt (value * 64.0f), 65), knobs[i].x, knobs[i].y);
+            g.drawImageAt (frameOf (knob, readouts[i].frame (65), 65), knobs[i].x, knobs[i].y);
             const int labelY = knobs[i].y == knobTopY ? labelTopY : labelBottomY;
             g.setColour (valueLabelColour);
-            g.drawText (valueTexts[section][i], knobs[i].x + 8, labelY + 1, 62, 14,
+            g.drawText (readouts[i].text(), knobs[i].x + 8, labelY + 1, 62, 14,
                         juce::Justification::centredTop);
         }
 
-        g.drawImageAt (embedded (slot == 1 ? "switch_png" : "switch_down_png"), switchX[slot], switchY);
+        const DefaultReadout bypass{ bypassOf (processor, section) };
+        g.drawImageAt (embedded (bypass.isBypassOff() ? "switch_down_png" : "switch_png"), switchX[slot],
+                       switchY);
     }
 
-    g.drawImageAt (frameOf (fader, 96, 128), dryFader.getX(), dryFader.getY());
-    g.drawImageAt (frameOf (fader, 40, 128), wetFader.getX(), wetFader.getY());
+    const DefaultReadout dry{ *processor.dryParam }, wet{ *processor.wetParam };
+    g.drawImageAt (frameOf (fader, dry.frame (128), 128), dryFader.getX(), dryFader.getY());
+    g.drawImageAt (frameOf (fader, wet.frame (128), 128), wetFader.getX(), wetFader.getY());
     g.setColour (valueLabelColour);
-    g.drawText ("-6.0 dB", dryLabel.withY (dryLabel.getY() + 1), juce::Justification::centredTop);
-    g.drawText ("-21 dB", dryLabel.translated (52, 1), juce::Justification::centredTop);
-    g.drawImageAt (embedded ("limiter_down_png"), limiterButton.getX(), limiterButton.getY());
+    g.drawText (wet.text(), dryLabel.translated (52, 1), juce::Justification::centredTop);
+    g.setFont (ArialTypefaces::makeFont (12.0f, false)); // the editor's Dry label alone is in Arial
+    g.drawText (dry.text(), dryLabel.withY (dryLabel.getY() + 1), juce::Justification::centredTop);
+    g.drawImageAt (
+        embedded (processor.limiterParam->getDefaultValue() > 0.5f ? "limiter_down_png" : "limiter_png"),
+        limiterButton.getX(), limiterButton.getY());
 
     for (int i = 0; i < 6; ++i)
         g.drawImageAt (embedded ((juce::String ("combination_") + (char) ('a' + i) +
@@ -168,12 +218,20 @@ int main (int argc, char* argv[])
         return 2;
     }
 
+    // The processor reads its presets folder: a temporary home keeps the user's out of it.
+    const juce::TemporaryFile home;
+    home.getFile().createDirectory();
+    setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
+
     const juce::ScopedJuceInitialiser_GUI juce;
     Sheet sheet (1700);
 
-    sheet.heading ("Editor, combinations A and C");
-    sheet.add (editorMockUp (0));
-    sheet.add (editorMockUp (2));
+    sheet.heading ("Editor at the defaults, combinations A and C");
+    {
+        const QuillmoteAudioProcessor processor;
+        sheet.add (editorMockUp (processor, 0));
+        sheet.add (editorMockUp (processor, 2));
+    }
 
     sheet.heading ("Combination panels A to F");
     for (auto letter : { 'a', 'b', 'c', 'd', 'e', 'f' })
@@ -215,6 +273,7 @@ int main (int argc, char* argv[])
         return 1;
     }
 
+    home.getFile().deleteRecursively();
     std::cout << "Contact sheet written to " << output.getFullPathName() << "\n";
     return 0;
 }

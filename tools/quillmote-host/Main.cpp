@@ -1,3 +1,4 @@
+#include "EditorCheck.h"
 #include "HostCommands.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,5 +13,5 @@ int main (int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         arguments.add (juce::String::fromUTF8 (argv[i]));
 
-    return HostCommands::run (arguments);
+    return arguments[0] == "editor" ? EditorCheck::run (arguments) : HostCommands::run (arguments);
 }
