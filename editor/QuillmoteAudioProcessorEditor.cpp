@@ -731,9 +731,11 @@ void QuillmoteAudioProcessorEditor::labelTextChanged (juce::Label* label)
     {
         if (binding.label == label)
         {
+            // The typed value reaches the parameter as it is: rounded to the slider's steps it can fall
+            // just below the display step it was typed as and show the text of the step before.
             const auto value = binding.parameter->getValueForText (label->getText (false));
-            // Synchronous, so that no poll can move the slider back before the value reaches the parameter.
-            binding.slider->setValue (value, juce::sendNotificationSync);
+            binding.parameter->setValueNotifyingHost (value);
+            binding.slider->setValue (value, juce::dontSendNotification);
             return;
         }
     }

@@ -83,7 +83,7 @@ TEST_F (EditorBehaviourTest, ALabelBeingEditedKeepsItsTextAndMovesUpOnePixel)
     EXPECT_EQ (label.getText(), processor->freezeSizeParam->getText (0.1f, 3));
 }
 
-TEST_F (EditorBehaviourTest, TypedValuesReachTheirOwnParameterRoundedToTheSlidersSteps)
+TEST_F (EditorBehaviourTest, TypedValuesReachTheirOwnParameterAsTyped)
 {
     openEditor();
 
@@ -95,7 +95,7 @@ TEST_F (EditorBehaviourTest, TypedValuesReachTheirOwnParameterRoundedToTheSlider
     for (size_t i = 0; i < bindings.size(); ++i)
     {
         const auto& binding = bindings[i];
-        const auto expected = sliderRounded (binding.parameter->getValueForText (texts[i]));
+        const auto expected = binding.parameter->getValueForText (texts[i]);
 
         std::vector<std::unique_ptr<ParameterRecorder>> recorders;
         for (auto* parameter : processor->getParameters())
@@ -111,6 +111,26 @@ TEST_F (EditorBehaviourTest, TypedValuesReachTheirOwnParameterRoundedToTheSlider
             const auto& events = recorders[(size_t) parameter->getParameterIndex()]->events;
             EXPECT_EQ (events.joinIntoString (" "), parameter == binding.parameter ? "value" : "")
                 << texts[i] << ": no gesture, and no other parameter moves";
+        }
+    }
+}
+
+TEST_F (EditorBehaviourTest, EveryTextALabelShowsTypedBackShowsAgain)
+{
+    openEditor();
+    constexpr int positions = 1000;
+
+    for (const auto& binding : access->sliderBindings())
+    {
+        std::set<juce::String> texts;
+        for (int i = 0; i <= positions; ++i)
+            texts.insert (binding.parameter->getText (static_cast<float> (i) / positions, 64));
+
+        for (const auto& text : texts)
+        {
+            typeInto (*binding.label, text);
+            EXPECT_EQ (binding.parameter->getText (binding.parameter->getValue(), 64), text)
+                << binding.parameter->getName (64);
         }
     }
 }
