@@ -100,27 +100,54 @@ OfflineRenderer::createReadyInstance (PluginLoader& loader, const RenderSettings
     return instance;
 }
 
-juce::AudioBuffer<float> OfflineRenderer::fitChannels (const juce::AudioBuffer<float>& input, int numChannels)
+void OfflineRenderer::fitChannels (const juce::AudioBuffer<float>& source, int sourceStart,
+                                   juce::AudioBuffer<float>& destination, int numChannels, int numFrames)
 {
-    const auto length = input.getNumSamples();
-    juce::AudioBuffer<float> fitted (numChannels, length);
-
-    if (numChannels == 1 && input.getNumChannels() >= 2)
+    if (numChannels == 1 && source.getNumChannels() >= 2)
     {
-        fitted.copyFrom (0, 0, input, 0, 0, length);
-        fitted.addFrom (0, 0, input, 1, 0, length);
-        fitted.applyGain (0.5f);
-        return fitted;
+        destination.copyFrom (0, 0, source, 0, sourceStart, numFrames);
+        destination.addFrom (0, 0, source, 1, sourceStart, numFrames);
+        destination.applyGain (0, 0, numFrames, 0.5f);
+        return;
     }
 
     for (int channel = 0; channel < numChannels; ++channel)
-        fitted.copyFrom (channel, 0, input, juce::jmin (channel, input.getNumChannels() - 1), 0, length);
-
-    return fitted;
+        destination.copyFrom (channel, 0, source, juce::jmin (channel, source.getNumChannels() - 1),
+                              sourceStart, numFrames);
 }
 
 std::optional<RenderResult> OfflineRenderer::render (PluginLoader& loader,
                                                      const juce::AudioBuffer<float>& input,
+                                                     const RenderSettings& settings, juce::String& error)
+{
+    juce::AudioBuffer<float> audio (settings.layout.outputs, input.getNumSamples());
+    juce::int64 written = 0;
+
+    auto result = render (
+        loader, input.getNumSamples(),
+        [&input] (juce::AudioBuffer<float>& block, int numChannels, juce::int64 position, int count)
+        {
+            fitChannels (input, (int) position, block, numChannels, count);
+            return true;
+        },
+        [&audio, &written] (const juce::AudioBuffer<float>& block, int count)
+        {
+            for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+                audio.copyFrom (channel, (int) written, block, channel, 0, count);
+
+            written += count;
+            return true;
+        },
+        settings, error);
+
+    if (result.has_value())
+        result->audio = std::move (audio);
+
+    return result;
+}
+
+std::optional<RenderResult> OfflineRenderer::render (PluginLoader& loader, juce::int64 length,
+                                                     const RenderInput& input, const RenderOutput& output,
                                                      const RenderSettings& settings, juce::String& error)
 {
     auto instance = createReadyInstance (loader, settings, error);
@@ -128,37 +155,38 @@ std::optional<RenderResult> OfflineRenderer::render (PluginLoader& loader,
     if (instance == nullptr)
         return std::nullopt;
 
-    const auto fittedInput = fitChannels (input, settings.layout.inputs);
-    const auto length = input.getNumSamples();
-    const auto outputs = settings.layout.outputs;
-
-    RenderResult result;
-    result.audio.setSize (outputs, length);
-
-    juce::AudioBuffer<float> block (juce::jmax (settings.layout.inputs, outputs), settings.blockSize);
+    juce::AudioBuffer<float> block (juce::jmax (settings.layout.inputs, settings.layout.outputs),
+                                    settings.blockSize);
     juce::MidiBuffer midi;
     const auto startTime = juce::Time::getMillisecondCounterHiRes();
 
-    for (int position = 0; position < length; position += settings.blockSize)
+    for (juce::int64 position = 0; position < length; position += settings.blockSize)
     {
-        const auto count = juce::jmin (settings.blockSize, length - position);
+        const auto count = (int) juce::jmin ((juce::int64) settings.blockSize, length - position);
         block.setSize (block.getNumChannels(), count, false, false, true);
         block.clear();
 
-        for (int channel = 0; channel < settings.layout.inputs; ++channel)
-            block.copyFrom (channel, 0, fittedInput, channel, position, count);
+        if (!input (block, settings.layout.inputs, position, count))
+        {
+            error = "cannot read the input";
+            return std::nullopt;
+        }
 
         instance->processBlock (block, midi);
 
-        for (int channel = 0; channel < outputs; ++channel)
-            result.audio.copyFrom (channel, position, block, channel, 0, count);
+        if (!output (block, count))
+        {
+            error = "cannot write the output";
+            return std::nullopt;
+        }
 
         if (settings.progress != nullptr)
-            settings.progress ((double) (position + count) / length);
+            settings.progress ((double) (position + count) / (double) length);
     }
 
+    RenderResult result;
     const auto elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0;
-    result.realTimeFactor = length / settings.sampleRate / juce::jmax (elapsedSeconds, 1.0e-6);
+    result.realTimeFactor = (double) length / settings.sampleRate / juce::jmax (elapsedSeconds, 1.0e-6);
 
     instance->releaseResources();
     result.stateOut = PluginStateCodec::getState (*instance);
