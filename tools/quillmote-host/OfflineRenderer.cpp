@@ -74,6 +74,7 @@ OfflineRenderer::createPreparedInstance (PluginLoader& loader, const RenderSetti
 
     instance->setNonRealtime (true);
     instance->prepareToPlay (settings.sampleRate, settings.blockSize);
+    settings.parameters.applyWrapperParameters (*instance);
 
     // The pre-roll: the plug-in passes its first block through untouched.
     processSilence (*instance, settings.blockSize, settings.blockSize);

@@ -96,6 +96,16 @@ bool ParameterSettings::applyTo (juce::AudioPluginInstance& instance, juce::Stri
     return true;
 }
 
+void ParameterSettings::applyWrapperParameters (juce::AudioPluginInstance& instance) const
+{
+    const auto state = SettingsDocuments::readState (PluginStateCodec::getState (instance));
+
+    for (const auto& assignment : assignments)
+        if (auto* parameter = findParameter (instance, assignment.name))
+            if (state == nullptr || !state->hasAttribute (parameter->getName (1024).removeCharacters (" ")))
+                parameter->setValueNotifyingHost (assignment.value);
+}
+
 std::unique_ptr<juce::XmlElement> ParameterSettings::withPreset (const juce::XmlElement& currentState) const
 {
     auto state = std::make_unique<juce::XmlElement> (currentState.getTagName());
