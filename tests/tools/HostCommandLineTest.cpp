@@ -1,10 +1,11 @@
 // quillmote-host's command line: its outputs, its errors and repeatable renders.
+#include "FifoReader.h"
 #include "PluginFormats.h"
+#include "TestDevices.h"
 #include "WavFiles.h"
 #include "WavFixtures.h"
 
 #include <sys/stat.h>
-#include <thread>
 
 namespace
 {
@@ -65,9 +66,19 @@ class HostCommandLineTest : public testing::Test
 {
 protected:
     juce::File folder = juce::File::createTempFile ("quillmote-host-test");
+    juce::File devices = juce::File::createTempFile ("quillmote-host-devices"); ///< see testDevice()
 
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (devices.createDirectory());
+    }
+
+    void TearDown() override
+    {
+        folder.deleteRecursively();
+        devices.deleteRecursively();
+    }
 
     juce::String pathOf (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
 
@@ -239,26 +250,30 @@ TEST_F (HostCommandLineTest, NonFiniteOutputSamplesAreAnError)
 struct OutputOption
 {
     const char* name;
-    std::function<juce::StringArray (const juce::String& path)> command;
+    /** The command writing to path; a render's other output goes to nullDevice. */
+    std::function<juce::StringArray (const juce::String& path, const juce::String& nullDevice)> command;
 };
 
 const OutputOption outputOptions[] = {
-    { "render -o", [] (const juce::String& path)
+    { "render -o", [] (const juce::String& path, const juce::String&)
       { return juce::StringArray{ "render", QUILLMOTE_VST3_PATH, "--seconds", "0.1", "-o", path }; } },
     { "render --state-out",
-      [] (const juce::String& path)
+      [] (const juce::String& path, const juce::String& nullDevice)
       {
           return juce::StringArray{ "render", QUILLMOTE_VST3_PATH, "--seconds",   "0.1",
-                                    "-o",     "/dev/null",         "--state-out", path };
+                                    "-o",     nullDevice,          "--state-out", path };
       } },
     { "state -o",
-      [] (const juce::String& path) {
+      [] (const juce::String& path, const juce::String&) {
           return juce::StringArray{ "state", QUILLMOTE_VST3_PATH, "-o", path };
       } },
 };
 
 TEST_F (HostCommandLineTest, OutputsReplaceOnlyOrdinaryFilesAndFollowLinks)
 {
+    const auto nullDevice = testDevice (devices, TestDevice::null).getFullPathName();
+    ASSERT_TRUE (juce::File (nullDevice).exists()) << "no device to write to";
+
     for (const auto& option : outputOptions)
     {
         SCOPED_TRACE (option.name);
@@ -274,7 +289,7 @@ TEST_F (HostCommandLineTest, OutputsReplaceOnlyOrdinaryFilesAndFollowLinks)
                 target.createSymbolicLink (juce::File (pathOf ("link")), true);
 
             target.replaceWithText ("old content");
-            const auto result = runHost (option.command (pathOf (name)));
+            const auto result = runHost (option.command (pathOf (name), nullDevice));
             ASSERT_EQ (result.exitCode, 0) << result.output;
             EXPECT_GT (target.getSize(), (juce::int64) 100);
             const auto expectedNames = juce::String (name) == "link" ? juce::StringArray{ "link", "target" }
@@ -285,18 +300,17 @@ TEST_F (HostCommandLineTest, OutputsReplaceOnlyOrdinaryFilesAndFollowLinks)
         EXPECT_TRUE (juce::File (pathOf ("link")).isSymbolicLink());
 
         // A device is written into and stays a device.
-        ASSERT_EQ (runHost (option.command ("/dev/null")).exitCode, 0);
+        ASSERT_EQ (runHost (option.command (nullDevice, nullDevice)).exitCode, 0);
         struct stat status;
-        ASSERT_EQ (stat ("/dev/null", &status), 0);
+        ASSERT_EQ (lstat (nullDevice.toRawUTF8(), &status), 0);
         EXPECT_TRUE (S_ISCHR (status.st_mode));
 
         // A FIFO passes on what is written and stays a FIFO.
         const auto fifo = juce::File (pathOf ("fifo"));
         ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
-        juce::MemoryBlock received;
-        std::thread reader ([&] { fifo.loadFileAsData (received); });
-        const auto result = runHost (option.command (fifo.getFullPathName()));
-        reader.join();
+        FifoReader reader (fifo);
+        const auto result = runHost (option.command (fifo.getFullPathName(), nullDevice));
+        const auto received = reader.readAvailable();
         EXPECT_EQ (result.exitCode, 0) << result.output;
         EXPECT_GT (received.getSize(), (size_t) 100);
         ASSERT_EQ (lstat (fifo.getFullPathName().toRawUTF8(), &status), 0);
@@ -306,6 +320,11 @@ TEST_F (HostCommandLineTest, OutputsReplaceOnlyOrdinaryFilesAndFollowLinks)
 
 TEST_F (HostCommandLineTest, AFailedWriteIsAnErrorAndLeavesNoFileBehind)
 {
+    const auto nullDevice = testDevice (devices, TestDevice::null).getFullPathName();
+    const auto fullDevice = testDevice (devices, TestDevice::full).getFullPathName();
+    ASSERT_TRUE (juce::File (nullDevice).exists() && juce::File (fullDevice).exists())
+        << "no devices to write to";
+
     for (const auto& option : outputOptions)
     {
         SCOPED_TRACE (option.name);
@@ -317,12 +336,14 @@ TEST_F (HostCommandLineTest, AFailedWriteIsAnErrorAndLeavesNoFileBehind)
         const struct
         {
             juce::StringArray command;
-            const char* message;
+            juce::String message;
         } cases[] = {
-            { hostCommand (option.command ("/dev/full")), "cannot write /dev/full: No space left on device" },
-            { hostCommand (option.command (folder.getFullPathName())), "it is a folder" },
-            { withoutRoomForFiles (option.command (existing.getFullPathName())), "File too large" },
-            { withoutRoomForFiles (option.command (pathOf ("new"))), "File too large" },
+            { hostCommand (option.command (fullDevice, nullDevice)),
+              "cannot write " + fullDevice + ": No space left on device" },
+            { hostCommand (option.command (folder.getFullPathName(), nullDevice)), "it is a folder" },
+            { withoutRoomForFiles (option.command (existing.getFullPathName(), nullDevice)),
+              "File too large" },
+            { withoutRoomForFiles (option.command (pathOf ("new"), nullDevice)), "File too large" },
         };
 
         for (const auto& testCase : cases)

@@ -1,11 +1,12 @@
 // The files that quillmote-host writes: ordinary files replaced whole or not at all, devices and
 // FIFOs written into, links followed.
 #include "OutputFile.h"
+#include "FifoReader.h"
+#include "TestDevices.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <thread>
 
 namespace
 {
@@ -13,9 +14,19 @@ class OutputFileTest : public testing::Test
 {
 protected:
     juce::File folder = juce::File::createTempFile ("output-file-test");
+    juce::File devices = juce::File::createTempFile ("output-file-devices"); ///< see testDevice()
 
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (devices.createDirectory());
+    }
+
+    void TearDown() override
+    {
+        folder.deleteRecursively();
+        devices.deleteRecursively();
+    }
 
     /** The names in the folder, hidden ones too: a temporary file left behind shows here. */
     juce::StringArray namesInFolder() const
@@ -143,19 +154,20 @@ TEST_F (OutputFileTest, AFileNotCommittedOrNotWrittenLeavesTheTargetAsItWas)
 
 TEST_F (OutputFileTest, DevicesAndFifosAreWrittenIntoAndNeverReplaced)
 {
+    const auto nullDevice = testDevice (devices, TestDevice::null);
+    ASSERT_TRUE (nullDevice.exists()) << "no device to write to";
     juce::String error;
-    ASSERT_TRUE (writeText (juce::File ("/dev/null"), "new text", error)) << error;
+    ASSERT_TRUE (writeText (nullDevice, "new text", error)) << error;
 
     struct stat status;
-    ASSERT_EQ (stat ("/dev/null", &status), 0);
+    ASSERT_EQ (lstat (nullDevice.getFullPathName().toRawUTF8(), &status), 0);
     EXPECT_TRUE (S_ISCHR (status.st_mode));
 
     const auto fifo = folder.getChildFile ("fifo");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
-    juce::String received;
-    std::thread reader ([&] { received = fifo.loadFileAsString(); });
+    FifoReader reader (fifo);
     EXPECT_TRUE (writeText (fifo, "through the fifo", error)) << error;
-    reader.join();
+    const auto received = reader.readAvailable().toString();
 
     EXPECT_EQ (received, "through the fifo");
     ASSERT_EQ (lstat (fifo.getFullPathName().toRawUTF8(), &status), 0);
@@ -165,9 +177,11 @@ TEST_F (OutputFileTest, DevicesAndFifosAreWrittenIntoAndNeverReplaced)
 
 TEST_F (OutputFileTest, FailedWritesAndFoldersAreReported)
 {
+    const auto fullDevice = testDevice (devices, TestDevice::full);
+    ASSERT_TRUE (fullDevice.exists()) << "no device to write to";
     juce::String error;
-    EXPECT_FALSE (writeText (juce::File ("/dev/full"), "new text", error));
-    EXPECT_EQ (error, "cannot write /dev/full: No space left on device");
+    EXPECT_FALSE (writeText (fullDevice, "new text", error));
+    EXPECT_EQ (error, "cannot write " + fullDevice.getFullPathName() + ": No space left on device");
 
     EXPECT_EQ (OutputFile::open (folder, error), nullptr);
     EXPECT_TRUE (error.endsWith ("it is a folder")) << error;
