@@ -112,6 +112,9 @@ TEST_F (HostCommandLineTest, RejectsBadArgumentsWithAClearMessage)
 {
     juce::File (pathOf ("noise.wav")).replaceWithText ("this is not audio");
     juce::File (pathOf ("garbage.bin")).replaceWithText ("this is not a state");
+    juce::MemoryBlock otherState;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("Other_SETTINGS"), otherState);
+    juce::File (pathOf ("other.bin")).replaceWithData (otherState.getData(), otherState.getSize());
     ASSERT_TRUE (writeWavFixture (juce::File (pathOf ("wide.wav")), 2881, 16, 4, 4));
     ASSERT_TRUE (writeWavFixture (juce::File (pathOf ("wide-float.wav")), 1441, 32, 4, 4));
     juce::File (pathOf ("instruction.tqp"))
@@ -164,6 +167,7 @@ TEST_F (HostCommandLineTest, RejectsBadArgumentsWithAClearMessage)
         { render ({ "--rate", "48k" }), "option --rate must be a whole number" },
         { render ({ "--set", "Wet=0.5.1" }), "from 0 to 1" },
         { render ({ "--state-in", pathOf ("garbage.bin") }), "holds no plug-in settings" },
+        { render ({ "--state-in", pathOf ("other.bin") }), "the state given is not one of this plug-in's" },
         { { "state", QUILLMOTE_VST3_PATH, "-o", pathOf ("out.wav"), "--state-in", pathOf ("noise.wav") },
           "holds no plug-in settings" },
         { render ({ "-i", pathOf ("wide.wav") }), "cannot read audio" },

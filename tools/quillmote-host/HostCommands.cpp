@@ -232,6 +232,9 @@ private:
 //==============================================================================
 int runInfo (const juce::StringArray& arguments)
 {
+    if (helpOptions.contains (arguments[1]))
+        throw HelpRequest{};
+
     if (arguments.size() != 2)
         fail ("info takes exactly one plug-in path", exitUsage);
 

@@ -1,6 +1,7 @@
 #include "OfflineRenderer.h"
 #include "FreezeReadiness.h"
 #include "PluginStateCodec.h"
+#include "SettingsDocuments.h"
 
 std::optional<ChannelLayout> ChannelLayout::parse (const juce::String& text)
 {
@@ -31,6 +32,15 @@ namespace
 // the state, so there the state's values glide in.)
 constexpr double settlingSeconds = 0.02;
 
+/** True when the state bytes hold settings that the instance takes: an element with the tag of its
+    own state's (compared without regard to case, as the plug-in compares it). */
+bool isStateOf (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state)
+{
+    const auto given = SettingsDocuments::readState (state);
+    const auto own = SettingsDocuments::readState (PluginStateCodec::getState (instance));
+    return given != nullptr && own != nullptr && given->getTagName().equalsIgnoreCase (own->getTagName());
+}
+
 /** Processes numSamples of silence in blocks of at most blockSize. */
 void processSilence (juce::AudioPluginInstance& instance, int numSamples, int blockSize)
 {
@@ -60,6 +70,12 @@ OfflineRenderer::createPreparedInstance (PluginLoader& loader, const RenderSetti
     if (!instance->setBusesLayout (settings.layout.toBusesLayout()))
     {
         error = "the plug-in does not accept the channel layout " + settings.layout.toString();
+        return nullptr;
+    }
+
+    if (settings.stateIn.has_value() && !isStateOf (*instance, *settings.stateIn))
+    {
+        error = "the state given is not one of this plug-in's";
         return nullptr;
     }
 
