@@ -458,7 +458,7 @@ int runRender (const juce::StringArray& arguments)
         commit (*stateOutput);
 
     std::cout << "rendered " << juce::String (renderSeconds, 2) << " s to "
-              << output->getTarget().getFullPathName() << ": peak " << decibels (levels.getPeak())
+              << fileArgument (outputPath).getFullPathName() << ": peak " << decibels (levels.getPeak())
               << " dBFS, RMS " << decibels (levels.getRms()) << " dBFS, "
               << juce::String (result->realTimeFactor, 1) << "x real time" << std::endl;
 
