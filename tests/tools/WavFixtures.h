@@ -19,7 +19,7 @@ inline bool writeWavFixture (const juce::File& file, int numChannels, int bitsPe
     out.writeShort (isFloat ? 3 : 1);
     out.writeShort ((short) numChannels);
     out.writeInt (44100);
-    out.writeInt (44100 * bytesPerFrame);
+    out.writeInt ((int) (44100u * (juce::uint32) bytesPerFrame)); // wraps for absurd channel counts
     out.writeShort ((short) bytesPerFrame);
     out.writeShort ((short) bitsPerSample);
     out.write ("data", 4);
