@@ -1,6 +1,11 @@
 // quillmote-host's command line: its outputs, its errors and repeatable renders.
+#include "FifoReader.h"
 #include "PluginFormats.h"
+#include "TestDevices.h"
 #include "WavFiles.h"
+#include "WavFixtures.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -10,11 +15,8 @@ struct CommandResult
     juce::String output; // standard output and standard error together
 };
 
-CommandResult runHost (const juce::StringArray& arguments)
+CommandResult runCommand (const juce::StringArray& command)
 {
-    juce::StringArray command{ QUILLMOTE_HOST_PATH };
-    command.addArray (arguments);
-
     juce::ChildProcess process;
     CommandResult result;
 
@@ -28,15 +30,70 @@ CommandResult runHost (const juce::StringArray& arguments)
     return result;
 }
 
+juce::StringArray hostCommand (const juce::StringArray& arguments)
+{
+    juce::StringArray command{ QUILLMOTE_HOST_PATH };
+    command.addArray (arguments);
+    return command;
+}
+
+CommandResult runHost (const juce::StringArray& arguments)
+{
+    return runCommand (hostCommand (arguments));
+}
+
+/** The host's command run with a file-size limit of 0: no ordinary file can grow at all. */
+juce::StringArray withoutRoomForFiles (const juce::StringArray& arguments)
+{
+    juce::StringArray command{ "/bin/sh", "-c", "ulimit -f 0; exec \"$@\"", "sh" };
+    command.addArray (hostCommand (arguments));
+    return command;
+}
+
+/** The lines of the output that are warnings. */
+juce::StringArray warningsIn (const juce::String& output)
+{
+    juce::StringArray warnings;
+
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith ("quillmote-host: warning: "))
+            warnings.add (line);
+
+    return warnings;
+}
+
 class HostCommandLineTest : public testing::Test
 {
 protected:
     juce::File folder = juce::File::createTempFile ("quillmote-host-test");
+    juce::File devices = juce::File::createTempFile ("quillmote-host-devices"); ///< see testDevice()
 
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (devices.createDirectory());
+    }
+
+    void TearDown() override
+    {
+        folder.deleteRecursively();
+        devices.deleteRecursively();
+    }
 
     juce::String pathOf (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
+
+    /** The names in the folder, hidden ones too: a temporary file left behind shows here. */
+    juce::StringArray namesInFolder() const
+    {
+        juce::StringArray names;
+
+        for (const auto& entry :
+             juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+            names.add (entry.getFile().getFileName());
+
+        names.sort (false);
+        return names;
+    }
 };
 
 TEST_F (HostCommandLineTest, InfoListsTheFormatAndEveryParameter)
@@ -54,6 +111,27 @@ TEST_F (HostCommandLineTest, InfoListsTheFormatAndEveryParameter)
 TEST_F (HostCommandLineTest, RejectsBadArgumentsWithAClearMessage)
 {
     juce::File (pathOf ("noise.wav")).replaceWithText ("this is not audio");
+    juce::File (pathOf ("garbage.bin")).replaceWithText ("this is not a state");
+    juce::MemoryBlock otherState;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("Other_SETTINGS"), otherState);
+    juce::File (pathOf ("other.bin")).replaceWithData (otherState.getData(), otherState.getSize());
+    ASSERT_TRUE (writeWavFixture (juce::File (pathOf ("wide.wav")), 2881, 16, 4, 4));
+    ASSERT_TRUE (writeWavFixture (juce::File (pathOf ("wide-float.wav")), 1441, 32, 4, 4));
+    juce::File (pathOf ("instruction.tqp"))
+        .replaceWithText (
+            "<?xml version=\"1.0\"?>\n<Quillmote_SETTINGS Wet=\"0.5\">a<?pi b?>c</Quillmote_SETTINGS>\n");
+    juce::File (pathOf ("nested.tqp"))
+        .replaceWithText (juce::String::repeatedString ("<a>", 100000) +
+                          juce::String::repeatedString ("</a>", 100000));
+    juce::File (pathOf ("doctype.tqp"))
+        .replaceWithText ("<!DOCTYPE a [<!ENTITY e \"x\">]>\n<Quillmote_SETTINGS Wet=\"&e;\"/>\n");
+    const auto render = [this] (const juce::StringArray& options)
+    {
+        juce::StringArray arguments{ "render",           QUILLMOTE_VST3_PATH, "-o",
+                                     pathOf ("out.wav"), "--seconds",         "0.1" };
+        arguments.addArray (options);
+        return arguments;
+    };
 
     const struct
     {
@@ -75,6 +153,28 @@ TEST_F (HostCommandLineTest, RejectsBadArgumentsWithAClearMessage)
         { { "render", QUILLMOTE_VST3_PATH, "-o", pathOf ("out.wav"), "--layout", "2-1" }, "--layout" },
         { { "render", QUILLMOTE_VST3_PATH }, "-o is required" },
         { { "play", QUILLMOTE_VST3_PATH }, "unknown command" },
+        { render ({ "--block", "1.5" }), "option --block must be a whole number from 1 to 65536, got: 1.5" },
+        { render ({ "--block", "0x40" }), "option --block must be a whole number" },
+        { render ({ "--block", "64 k" }), "option --block must be a whole number" },
+        { render ({ "--block", "0" }), "option --block must be a whole number" },
+        { { "render", QUILLMOTE_VST3_PATH, "-o", pathOf ("out.wav"), "--seconds", "1..2" },
+          "option --seconds must be a number from 0.001 to 3600, got: 1..2" },
+        { { "render", QUILLMOTE_VST3_PATH, "-o", pathOf ("out.wav"), "--seconds", "2s" },
+          "option --seconds" },
+        { { "render", QUILLMOTE_VST3_PATH, "-o", pathOf ("out.wav"), "--seconds", "nan" },
+          "option --seconds" },
+        { render ({ "--rate", "44100.5" }), "option --rate must be a whole number" },
+        { render ({ "--rate", "48k" }), "option --rate must be a whole number" },
+        { render ({ "--set", "Wet=0.5.1" }), "from 0 to 1" },
+        { render ({ "--state-in", pathOf ("garbage.bin") }), "holds no plug-in settings" },
+        { render ({ "--state-in", pathOf ("other.bin") }), "the state given is not one of this plug-in's" },
+        { { "state", QUILLMOTE_VST3_PATH, "-o", pathOf ("out.wav"), "--state-in", pathOf ("noise.wav") },
+          "holds no plug-in settings" },
+        { render ({ "-i", pathOf ("wide.wav") }), "cannot read audio" },
+        { render ({ "-i", pathOf ("wide-float.wav") }), "cannot read audio" },
+        { render ({ "--preset", pathOf ("instruction.tqp") }), "cannot read a preset" },
+        { render ({ "--preset", pathOf ("nested.tqp") }), "cannot read a preset" },
+        { render ({ "--preset", pathOf ("doctype.tqp") }), "cannot read a preset" },
     };
 
     for (const auto& testCase : cases)
@@ -83,6 +183,181 @@ TEST_F (HostCommandLineTest, RejectsBadArgumentsWithAClearMessage)
         EXPECT_NE (result.exitCode, 0) << testCase.arguments.joinIntoString (" ");
         EXPECT_TRUE (result.output.contains (testCase.message)) << result.output;
         EXPECT_FALSE (juce::File (pathOf ("out.wav")).exists());
+    }
+}
+
+TEST_F (HostCommandLineTest, HelpPrintsTheUsage)
+{
+    for (const auto& arguments :
+         { juce::StringArray{ "--help" }, juce::StringArray{ "-h" },
+           juce::StringArray{ "render", QUILLMOTE_VST3_PATH, "--help" },
+           juce::StringArray{ "state", QUILLMOTE_VST3_PATH, "-o", pathOf ("x"), "-h" } })
+    {
+        const auto result = runHost (arguments);
+        EXPECT_EQ (result.exitCode, 0) << arguments.joinIntoString (" ");
+        EXPECT_TRUE (result.output.startsWith ("usage:\n  quillmote-host info PLUGIN")) << result.output;
+        EXPECT_TRUE (result.output.contains ("quillmote-host --help")) << result.output;
+    }
+}
+
+TEST_F (HostCommandLineTest, AnInputCutShortOrWiderThanStereoGivesOneWarning)
+{
+    ASSERT_TRUE (writeWavFixture (juce::File (pathOf ("cut.wav")), 2, 16, 1000, 100'000'000));
+    ASSERT_TRUE (writeWavFixture (juce::File (pathOf ("six.wav")), 6, 16, 4410, 4410));
+    ASSERT_TRUE (writeWavFixture (juce::File (pathOf ("stereo.wav")), 2, 16, 4410, 4410));
+    ASSERT_TRUE (writeWavFixture (juce::File (pathOf ("mono.wav")), 1, 16, 4410, 4410));
+
+    const struct
+    {
+        const char* input;
+        const char* warning; // nullptr: none
+        const char* seconds; // the length rendered
+    } cases[] = {
+        { "cut.wav", "cut.wav holds 1000 of the 100000000 frames its header announces", "0.02" },
+        { "six.wav", "six.wav has 6 channels; only the first two are rendered", "0.10" },
+        { "stereo.wav", nullptr, "0.10" },
+        { "mono.wav", nullptr, "0.10" },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.input);
+        const auto result = runHost (
+            { "render", QUILLMOTE_VST3_PATH, "-i", pathOf (testCase.input), "-o", pathOf ("out.wav") });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_TRUE (result.output.contains ("rendered " + juce::String (testCase.seconds) + " s"))
+            << result.output;
+
+        const auto warnings = warningsIn (result.output);
+        ASSERT_EQ (warnings.size(), testCase.warning != nullptr ? 1 : 0) << result.output;
+
+        if (testCase.warning != nullptr)
+            EXPECT_TRUE (warnings[0].contains (testCase.warning)) << warnings[0];
+    }
+}
+
+TEST_F (HostCommandLineTest, NonFiniteOutputSamplesAreAnError)
+{
+    // Bypassed, the plug-in passes its input through: NaN in, NaN out.
+    const std::vector<float> samples (2 * 441, std::numeric_limits<float>::quiet_NaN());
+    ASSERT_TRUE (writeWavFixture (juce::File (pathOf ("nan.wav")), 2, 32, 441, 441, samples.data(), true));
+
+    const auto result = runHost ({ "render", QUILLMOTE_VST3_PATH, "-i", pathOf ("nan.wav"), "-o",
+                                   pathOf ("out.wav"), "--set", "DSP Bypass=1" });
+    EXPECT_EQ (result.exitCode, 1) << result.output;
+    EXPECT_TRUE (
+        result.output.contains ("quillmote-host: 882 output samples are not finite (NaN or infinite)"))
+        << result.output;
+}
+
+/** The three options that name a file for the host to write, each as a complete command. */
+struct OutputOption
+{
+    const char* name;
+    /** The command writing to path; a render's other output goes to nullDevice. */
+    std::function<juce::StringArray (const juce::String& path, const juce::String& nullDevice)> command;
+};
+
+const OutputOption outputOptions[] = {
+    { "render -o", [] (const juce::String& path, const juce::String&)
+      { return juce::StringArray{ "render", QUILLMOTE_VST3_PATH, "--seconds", "0.1", "-o", path }; } },
+    { "render --state-out",
+      [] (const juce::String& path, const juce::String& nullDevice)
+      {
+          return juce::StringArray{ "render", QUILLMOTE_VST3_PATH, "--seconds",   "0.1",
+                                    "-o",     nullDevice,          "--state-out", path };
+      } },
+    { "state -o",
+      [] (const juce::String& path, const juce::String&) {
+          return juce::StringArray{ "state", QUILLMOTE_VST3_PATH, "-o", path };
+      } },
+};
+
+TEST_F (HostCommandLineTest, OutputsReplaceOnlyOrdinaryFilesAndFollowLinks)
+{
+    const auto nullDevice = testDevice (devices, TestDevice::null).getFullPathName();
+    ASSERT_TRUE (juce::File (nullDevice).exists()) << "no device to write to";
+
+    for (const auto& option : outputOptions)
+    {
+        SCOPED_TRACE (option.name);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        const auto target = juce::File (pathOf ("target"));
+        target.replaceWithText ("old content");
+
+        // An ordinary file and a link to it: the file is replaced, the link stays a link.
+        for (const auto* name : { "target", "link" })
+        {
+            if (juce::String (name) == "link")
+                target.createSymbolicLink (juce::File (pathOf ("link")), true);
+
+            target.replaceWithText ("old content");
+            const auto result = runHost (option.command (pathOf (name), nullDevice));
+            ASSERT_EQ (result.exitCode, 0) << result.output;
+            EXPECT_GT (target.getSize(), (juce::int64) 100);
+            const auto expectedNames = juce::String (name) == "link" ? juce::StringArray{ "link", "target" }
+                                                                     : juce::StringArray{ "target" };
+            EXPECT_EQ (namesInFolder(), expectedNames);
+        }
+
+        EXPECT_TRUE (juce::File (pathOf ("link")).isSymbolicLink());
+
+        // A device is written into and stays a device.
+        ASSERT_EQ (runHost (option.command (nullDevice, nullDevice)).exitCode, 0);
+        struct stat status;
+        ASSERT_EQ (lstat (nullDevice.toRawUTF8(), &status), 0);
+        EXPECT_TRUE (S_ISCHR (status.st_mode));
+
+        // A FIFO passes on what is written and stays a FIFO.
+        const auto fifo = juce::File (pathOf ("fifo"));
+        ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+        FifoReader reader (fifo);
+        const auto result = runHost (option.command (fifo.getFullPathName(), nullDevice));
+        const auto received = reader.readAvailable();
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_GT (received.getSize(), (size_t) 100);
+        ASSERT_EQ (lstat (fifo.getFullPathName().toRawUTF8(), &status), 0);
+        EXPECT_TRUE (S_ISFIFO (status.st_mode));
+    }
+}
+
+TEST_F (HostCommandLineTest, AFailedWriteIsAnErrorAndLeavesNoFileBehind)
+{
+    const auto nullDevice = testDevice (devices, TestDevice::null).getFullPathName();
+    const auto fullDevice = testDevice (devices, TestDevice::full).getFullPathName();
+    ASSERT_TRUE (juce::File (nullDevice).exists() && juce::File (fullDevice).exists())
+        << "no devices to write to";
+
+    for (const auto& option : outputOptions)
+    {
+        SCOPED_TRACE (option.name);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        const auto existing = juce::File (pathOf ("existing"));
+        existing.replaceWithText ("old content");
+
+        const struct
+        {
+            juce::StringArray command;
+            juce::String message;
+        } cases[] = {
+            { hostCommand (option.command (fullDevice, nullDevice)),
+              "cannot write " + fullDevice + ": No space left on device" },
+            { hostCommand (option.command (folder.getFullPathName(), nullDevice)), "it is a folder" },
+            { withoutRoomForFiles (option.command (existing.getFullPathName(), nullDevice)),
+              "File too large" },
+            { withoutRoomForFiles (option.command (pathOf ("new"), nullDevice)), "File too large" },
+        };
+
+        for (const auto& testCase : cases)
+        {
+            const auto result = runCommand (testCase.command);
+            EXPECT_EQ (result.exitCode, 1) << testCase.command.joinIntoString (" ");
+            EXPECT_TRUE (result.output.contains (testCase.message)) << result.output;
+            EXPECT_EQ (existing.loadFileAsString(), "old content");
+            EXPECT_EQ (namesInFolder(), juce::StringArray{ "existing" });
+        }
     }
 }
 

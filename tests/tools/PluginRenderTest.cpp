@@ -74,6 +74,22 @@ TEST_P (PluginRenderTest, SameRenderTwiceGivesTheSameSamples)
 
 INSTANTIATE_TEST_SUITE_P (Formats, PluginRenderTest, testing::ValuesIn (pluginFormats), formatTestName);
 
+TEST (PluginBypassTest, TheWrappersBypassPassesTheInputThrough)
+{
+    // VST3 and LV2 have a bypass switch of their own (LV2's is the plug-in's "enabled" port, which
+    // JUCE's host shows as a parameter named "Bypass"); VST 2.4 has none.
+    const auto input = DemoSignal::generate (renderRate, renderSeconds, 2);
+
+    for (const auto& format : { pluginFormats[0], pluginFormats[1] })
+    {
+        SCOPED_TRACE (format.name);
+        auto settings = audibleSettings (512, 0.3f);
+        juce::String error;
+        ASSERT_TRUE (settings.parameters.addAssignment ("Bypass=1", error)) << error;
+        EXPECT_EQ (largestDifference (renderThrough (format, settings), input), 0.0f);
+    }
+}
+
 TEST (PluginFormatAgreementTest, TheThreeFormatsRenderAlike)
 {
     const auto settings = audibleSettings (512, 0.9f);

@@ -3,6 +3,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "EditorCheck.h"
+#include "CommandLineValues.h"
 #include "PluginLoader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -91,14 +92,11 @@ juce::String openAndClose (juce::AudioPluginInstance& instance)
 
 int EditorCheck::run (const juce::StringArray& arguments)
 {
-    auto times = defaultTimes;
     const bool timesGiven = arguments.size() == 4 && arguments[2] == "--times";
+    const auto times = timesGiven ? CommandLineValues::parseWholeNumber (arguments[3])
+                                  : std::optional<juce::int64> (defaultTimes);
 
-    if (timesGiven)
-        times = arguments[3].getIntValue();
-
-    if ((arguments.size() != 2 && !timesGiven) || times < 1 || times > maximumTimes ||
-        (timesGiven && !arguments[3].containsOnly ("0123456789")))
+    if ((arguments.size() != 2 && !timesGiven) || !times || *times < 1 || *times > maximumTimes)
     {
         std::cerr << usage;
         return exitUsage;
@@ -122,7 +120,7 @@ int EditorCheck::run (const juce::StringArray& arguments)
     juce::String error;
     auto instance = loader.createInstance (44100.0, 512, error);
 
-    for (int i = 0; i < times && instance != nullptr && error.isEmpty(); ++i)
+    for (juce::int64 i = 0; i < *times && instance != nullptr && error.isEmpty(); ++i)
         error = openAndClose (*instance);
 
     if (instance == nullptr || error.isNotEmpty())

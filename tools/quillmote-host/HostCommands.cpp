@@ -1,7 +1,12 @@
 #include "HostCommands.h"
+#include "CommandLineValues.h"
 #include "DemoSignal.h"
+#include "FloatWavWriter.h"
 #include "OfflineRenderer.h"
+#include "OutputFile.h"
+#include "OutputLevels.h"
 #include "PluginStateCodec.h"
+#include "SettingsDocuments.h"
 #include "WavFiles.h"
 
 #include <iostream>
@@ -17,7 +22,16 @@ const char* const usage =
     "                        [--set NAME=VALUE]... [--preset FILE.tqp] [--state-in FILE] [--state-out FILE]\n"
     "                        [--seconds S]\n"
     "  quillmote-host state PLUGIN [--set NAME=VALUE]... [--preset FILE.tqp] [--state-in FILE] -o FILE\n"
+    "  quillmote-host editor PLUGIN [--times N]\n"
+    "  quillmote-host --help\n"
     "PLUGIN is a .vst3 bundle, an .lv2 bundle folder or a VST 2.4 .so library.\n";
+
+const juce::StringArray helpOptions{ "--help", "-h" };
+
+/** Asks for the usage, wherever it appears among the arguments. */
+struct HelpRequest
+{
+};
 
 /** A failure that ends the command, with its exit code. */
 struct CommandError
@@ -41,6 +55,9 @@ public:
         for (int i = first; i < arguments.size(); ++i)
         {
             const auto& name = arguments[i];
+
+            if (helpOptions.contains (name))
+                throw HelpRequest{};
 
             if (!allowed.contains (name))
                 fail ("unknown option: " + name, exitUsage);
@@ -69,25 +86,47 @@ public:
         return get (name);
     }
 
+    /** The option's number, default when it is not given; a number outside minimum..maximum, or a
+        text that is not one, is a usage error. */
     double getNumber (const juce::String& name, double defaultValue, double minimum, double maximum) const
     {
         if (!has (name))
             return defaultValue;
 
-        const auto text = get (name).trim();
-        const auto value = text.getDoubleValue();
+        const auto value = CommandLineValues::parseNumber (get (name));
 
-        if (!text.containsOnly ("0123456789.") || text.isEmpty() || value < minimum || value > maximum)
-            fail ("option " + name + " must be a number from " + juce::String (minimum) + " to " +
-                      juce::String (maximum) + ", got: " + text,
-                  exitUsage);
+        if (!value.has_value() || *value < minimum || *value > maximum)
+            failRange (name, "a number", minimum, maximum);
 
-        return value;
+        return *value;
+    }
+
+    /** Like getNumber, for a whole number. */
+    juce::int64 getWholeNumber (const juce::String& name, juce::int64 defaultValue, juce::int64 minimum,
+                                juce::int64 maximum) const
+    {
+        if (!has (name))
+            return defaultValue;
+
+        const auto value = CommandLineValues::parseWholeNumber (get (name));
+
+        if (!value.has_value() || *value < minimum || *value > maximum)
+            failRange (name, "a whole number", (double) minimum, (double) maximum);
+
+        return *value;
     }
 
     juce::StringArray assignments;
 
 private:
+    [[noreturn]] void failRange (const juce::String& name, const juce::String& kind, double minimum,
+                                 double maximum) const
+    {
+        fail ("option " + name + " must be " + kind + " from " + juce::String (minimum) + " to " +
+                  juce::String (maximum) + ", got: " + get (name),
+              exitUsage);
+    }
+
     juce::StringPairArray values;
 };
 
@@ -119,6 +158,9 @@ void readPluginSettings (const Options& options, RenderSettings& settings)
         if (!file.existsAsFile() || !file.loadFileAsData (state))
             fail ("cannot read state from " + file.getFullPathName());
 
+        if (SettingsDocuments::readState (state) == nullptr)
+            fail ("cannot read state from " + file.getFullPathName() + ": it holds no plug-in settings");
+
         settings.stateIn = state;
     }
 
@@ -131,30 +173,36 @@ void readPluginSettings (const Options& options, RenderSettings& settings)
             fail (error);
 }
 
-void writeFile (const juce::File& file, const juce::MemoryBlock& data)
+/** The output file at the path, open for writing; ends the command when it cannot be written. */
+std::unique_ptr<OutputFile> openOutput (const juce::String& path)
 {
-    file.getParentDirectory().createDirectory();
+    juce::String error;
+    auto output = OutputFile::open (fileArgument (path), error);
 
-    if (!file.replaceWithData (data.getData(), data.getSize()))
-        fail ("cannot write " + file.getFullPathName());
+    if (output == nullptr)
+        fail (error);
+
+    return output;
+}
+
+/** Finishes an output file; ends the command when anything written to it failed. */
+void commit (OutputFile& output)
+{
+    juce::String error;
+
+    if (!output.commit (error))
+        fail (error);
+}
+
+void warn (const juce::String& message)
+{
+    std::cerr << "quillmote-host: warning: " << message << std::endl;
 }
 
 juce::String decibels (float gain)
 {
     return gain > 0.0f ? juce::String (juce::Decibels::gainToDecibels (gain, -1000.0f), 1)
                        : juce::String ("-inf");
-}
-
-float rmsOf (const juce::AudioBuffer<float>& audio)
-{
-    double sum = 0.0;
-
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            sum += juce::square ((double) audio.getSample (channel, i));
-
-    const auto count = (double) audio.getNumChannels() * audio.getNumSamples();
-    return count > 0.0 ? (float) std::sqrt (sum / count) : 0.0f;
 }
 
 //==============================================================================
@@ -185,6 +233,9 @@ private:
 //==============================================================================
 int runInfo (const juce::StringArray& arguments)
 {
+    if (helpOptions.contains (arguments[1]))
+        throw HelpRequest{};
+
     if (arguments.size() != 2)
         fail ("info takes exactly one plug-in path", exitUsage);
 
@@ -232,11 +283,12 @@ int runState (const juce::StringArray& arguments)
         fail ("state needs a plug-in path", exitUsage);
 
     const Options options (arguments, 2, { "-o", "--set", "--preset", "--state-in" });
-    const auto output = fileArgument (options.require ("-o"));
+    const auto outputPath = options.require ("-o");
     auto loader = loadPlugin (arguments[1]);
 
     RenderSettings settings;
     readPluginSettings (options, settings);
+    const auto output = openOutput (outputPath);
 
     juce::String error;
     auto instance = OfflineRenderer::createPreparedInstance (*loader, settings, error);
@@ -245,8 +297,84 @@ int runState (const juce::StringArray& arguments)
         fail (error);
 
     instance->releaseResources();
-    writeFile (output, PluginStateCodec::getState (*instance));
+    const auto state = PluginStateCodec::getState (*instance);
+    output->write (state.getData(), state.getSize());
+    commit (*output);
     return exitOk;
+}
+
+/** The input of a render: a file or the demonstration signal, with the rate it runs at. */
+struct RenderSource
+{
+    RenderInput read;
+    juce::int64 numFrames = 0;
+    double sampleRate = 0.0;
+    std::shared_ptr<WavFiles> file; ///< kept open while the render reads it
+};
+
+RenderSource openInputFile (const juce::String& filePath, std::optional<double> seconds, int blockSize)
+{
+    juce::String error;
+    const auto path = fileArgument (filePath);
+    std::shared_ptr<WavFiles> file (WavFiles::open (path, error));
+
+    if (file == nullptr)
+        fail (error);
+
+    const auto name = path.getFileName();
+
+    if (file->getNumFrames() < file->getAnnouncedFrames())
+        warn (name + " holds " + juce::String (file->getNumFrames()) + " of the " +
+              juce::String (file->getAnnouncedFrames()) +
+              " frames its header announces; the render ends there");
+
+    if (file->getNumChannels() > 2)
+        warn (name + " has " + juce::String (file->getNumChannels()) +
+              " channels; only the first two are rendered");
+
+    RenderSource source;
+    source.file = file;
+    source.sampleRate = file->getSampleRate();
+    source.numFrames =
+        seconds.has_value() ? (juce::int64) std::round (*seconds * source.sampleRate) : file->getNumFrames();
+
+    // Two channels at most are read, a block at a time; they are fitted to the plug-in's inputs.
+    auto scratch =
+        std::make_shared<juce::AudioBuffer<float>> (juce::jmin (2, file->getNumChannels()), blockSize);
+    source.read =
+        [file, scratch] (juce::AudioBuffer<float>& block, int numChannels, juce::int64 position, int count)
+    {
+        if (!file->read (*scratch, position, count))
+            return false;
+
+        OfflineRenderer::fitChannels (*scratch, 0, block, numChannels, count);
+        return true;
+    };
+
+    return source;
+}
+
+RenderSource makeDemoSignal (double seconds, double sampleRate, int numChannels)
+{
+    // The signal is silent after its default length: only that much is held, silence follows.
+    auto demo = std::make_shared<juce::AudioBuffer<float>> (
+        DemoSignal::generate (sampleRate, juce::jmin (seconds, DemoSignal::defaultSeconds), numChannels));
+
+    RenderSource source;
+    source.sampleRate = sampleRate;
+    source.numFrames = (juce::int64) std::ceil (seconds * sampleRate);
+    source.read = [demo] (juce::AudioBuffer<float>& block, int channels, juce::int64 position, int count)
+    {
+        const auto held =
+            (int) juce::jlimit ((juce::int64) 0, (juce::int64) count, demo->getNumSamples() - position);
+
+        if (held > 0)
+            OfflineRenderer::fitChannels (*demo, (int) position, block, channels, held);
+
+        return true;
+    };
+
+    return source;
 }
 
 int runRender (const juce::StringArray& arguments)
@@ -257,13 +385,10 @@ int runRender (const juce::StringArray& arguments)
     const Options options (arguments, 2,
                            { "-o", "-i", "--rate", "--block", "--layout", "--set", "--preset", "--state-in",
                              "--state-out", "--seconds" });
-    const auto output = fileArgument (options.require ("-o"));
+    const auto outputPath = options.require ("-o");
 
     RenderSettings settings;
-    settings.blockSize = (int) options.getNumber ("--block", 512, 1, 65536);
-
-    if (std::floor (options.getNumber ("--block", 512, 1, 65536)) != settings.blockSize)
-        fail ("option --block must be a whole number", exitUsage);
+    settings.blockSize = (int) options.getWholeNumber ("--block", 512, 1, 65536);
 
     if (const auto layout =
             ChannelLayout::parse (options.has ("--layout") ? options.get ("--layout") : "2-2"))
@@ -271,61 +396,76 @@ int runRender (const juce::StringArray& arguments)
     else
         fail ("option --layout must be 1-1, 1-2 or 2-2, got: " + options.get ("--layout"), exitUsage);
 
-    const auto seconds = options.getNumber ("--seconds", 0.0, 0.001, 3600.0);
-    juce::AudioBuffer<float> input;
+    const auto seconds = options.has ("--seconds")
+                             ? std::optional<double> (options.getNumber ("--seconds", 0.0, 0.001, 3600.0))
+                             : std::nullopt;
+    constexpr juce::int64 lowestRate = 1000, highestRate = 768000, defaultRate = 44100;
+    const auto givenRate = (double) options.getWholeNumber ("--rate", defaultRate, lowestRate, highestRate);
+    RenderSource source;
 
     if (options.has ("-i"))
     {
-        juce::String error;
-        auto contents = WavFiles::read (fileArgument (options.get ("-i")), error);
+        source = openInputFile (options.get ("-i"), seconds, settings.blockSize);
 
-        if (!contents.has_value())
-            fail (error);
+        if (options.has ("--rate") && givenRate != source.sampleRate)
+            fail ("the input is at " + juce::String (source.sampleRate) + " Hz; render it at that rate");
 
-        settings.sampleRate = options.getNumber ("--rate", contents->sampleRate, 1000.0, 768000.0);
-
-        if (settings.sampleRate != contents->sampleRate)
-            fail ("the input is at " + juce::String (contents->sampleRate) + " Hz; render it at that rate");
-
-        input = std::move (contents->audio);
-
-        if (options.has ("--seconds"))
-            input.setSize (input.getNumChannels(), (int) std::round (seconds * settings.sampleRate), true,
-                           true);
+        if (source.sampleRate != std::round (source.sampleRate) || source.sampleRate > highestRate)
+            fail ("cannot render at the input's rate of " + juce::String (source.sampleRate) + " Hz");
     }
     else
     {
-        settings.sampleRate = options.getNumber ("--rate", 44100.0, 1000.0, 768000.0);
-        input = DemoSignal::generate (settings.sampleRate,
-                                      options.has ("--seconds") ? seconds : DemoSignal::defaultSeconds,
-                                      settings.layout.inputs);
+        source =
+            makeDemoSignal (seconds.value_or (DemoSignal::defaultSeconds), givenRate, settings.layout.inputs);
     }
 
+    settings.sampleRate = source.sampleRate;
     readPluginSettings (options, settings);
     auto loader = loadPlugin (arguments[1]);
 
+    // The outputs are opened first, so that a path that cannot be written ends the command before
+    // the render; they replace their targets only once everything is written.
+    const auto output = openOutput (outputPath);
+    const auto stateOutput = options.has ("--state-out") ? openOutput (options.get ("--state-out")) : nullptr;
+
+    FloatWavWriter wav (*output, settings.layout.outputs, (juce::uint32) settings.sampleRate,
+                        source.numFrames);
+    OutputLevels levels;
     ProgressBar progressBar;
-    const auto renderSeconds = input.getNumSamples() / settings.sampleRate;
+    const auto renderSeconds = (double) source.numFrames / settings.sampleRate;
 
     if (renderSeconds > 1.0)
         settings.progress = [&progressBar] (double share) { progressBar.show (share); };
 
     juce::String error;
-    const auto result = OfflineRenderer::render (*loader, input, settings, error);
+    const auto result = OfflineRenderer::render (
+        *loader, source.numFrames, source.read,
+        [&wav, &levels] (const juce::AudioBuffer<float>& block, int count)
+        {
+            levels.add (block, count);
+            return wav.write (block, count);
+        },
+        settings, error);
 
-    if (!result.has_value())
-        fail (error);
+    if (!result.has_value() || !wav.finish())
+        fail (output->getFailure().isNotEmpty() ? output->getFailure() : error);
 
-    if (!WavFiles::writeFloat (output, result->audio, settings.sampleRate, error))
-        fail (error);
+    if (stateOutput != nullptr)
+        stateOutput->write (result->stateOut.getData(), result->stateOut.getSize());
 
-    if (options.has ("--state-out"))
-        writeFile (fileArgument (options.get ("--state-out")), result->stateOut);
+    commit (*output);
 
-    std::cout << "rendered " << juce::String (renderSeconds, 2) << " s to " << output.getFullPathName()
-              << ": peak " << decibels (result->audio.getMagnitude (0, result->audio.getNumSamples()))
-              << " dBFS, RMS " << decibels (rmsOf (result->audio)) << " dBFS, "
+    if (stateOutput != nullptr)
+        commit (*stateOutput);
+
+    std::cout << "rendered " << juce::String (renderSeconds, 2) << " s to "
+              << fileArgument (outputPath).getFullPathName() << ": peak " << decibels (levels.getPeak())
+              << " dBFS, RMS " << decibels (levels.getRms()) << " dBFS, "
               << juce::String (result->realTimeFactor, 1) << "x real time" << std::endl;
+
+    if (levels.getNumNonFinite() > 0)
+        fail (juce::String (levels.getNumNonFinite()) + " output samples are not finite (NaN or infinite)");
+
     return exitOk;
 }
 } // namespace
@@ -335,6 +475,9 @@ int HostCommands::run (const juce::StringArray& arguments)
     try
     {
         const auto command = arguments[0];
+
+        if (helpOptions.contains (command))
+            throw HelpRequest{};
 
         if (command == "info")
             return runInfo (arguments);
@@ -347,6 +490,11 @@ int HostCommands::run (const juce::StringArray& arguments)
 
         fail (command.isEmpty() ? juce::String ("no command given") : "unknown command: " + command,
               exitUsage);
+    }
+    catch (const HelpRequest&)
+    {
+        std::cout << usage;
+        return exitOk;
     }
     catch (const CommandError& error)
     {

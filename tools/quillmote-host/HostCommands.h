@@ -2,8 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-/** The commands of quillmote-host: "info", "render" and "state". Results go to standard output,
-    progress and errors to standard error. */
+/** The commands of quillmote-host: "info", "render" and "state", and the usage for "--help" or
+    "-h". Results and the usage go to standard output, progress, warnings and errors to standard
+    error. */
 class HostCommands
 {
 public:

@@ -1,6 +1,7 @@
 #include "OfflineRenderer.h"
 #include "FreezeReadiness.h"
 #include "PluginStateCodec.h"
+#include "SettingsDocuments.h"
 
 std::optional<ChannelLayout> ChannelLayout::parse (const juce::String& text)
 {
@@ -30,6 +31,15 @@ namespace
 // after preparing come to rest. (JUCE's LV2 wrapper prepares its plug-in before the host restores
 // the state, so there the state's values glide in.)
 constexpr double settlingSeconds = 0.02;
+
+/** True when the state bytes hold settings that the instance takes: an element with the tag of its
+    own state's (compared without regard to case, as the plug-in compares it). */
+bool isStateOf (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state)
+{
+    const auto given = SettingsDocuments::readState (state);
+    const auto own = SettingsDocuments::readState (PluginStateCodec::getState (instance));
+    return given != nullptr && own != nullptr && given->getTagName().equalsIgnoreCase (own->getTagName());
+}
 
 /** Processes numSamples of silence in blocks of at most blockSize. */
 void processSilence (juce::AudioPluginInstance& instance, int numSamples, int blockSize)
@@ -63,6 +73,12 @@ OfflineRenderer::createPreparedInstance (PluginLoader& loader, const RenderSetti
         return nullptr;
     }
 
+    if (settings.stateIn.has_value() && !isStateOf (*instance, *settings.stateIn))
+    {
+        error = "the state given is not one of this plug-in's";
+        return nullptr;
+    }
+
     if (settings.stateIn.has_value() && !PluginStateCodec::setState (*instance, *settings.stateIn))
     {
         error = "the plug-in's state cannot be set";
@@ -74,6 +90,7 @@ OfflineRenderer::createPreparedInstance (PluginLoader& loader, const RenderSetti
 
     instance->setNonRealtime (true);
     instance->prepareToPlay (settings.sampleRate, settings.blockSize);
+    settings.parameters.applyWrapperParameters (*instance);
 
     // The pre-roll: the plug-in passes its first block through untouched.
     processSilence (*instance, settings.blockSize, settings.blockSize);
@@ -100,27 +117,54 @@ OfflineRenderer::createReadyInstance (PluginLoader& loader, const RenderSettings
     return instance;
 }
 
-juce::AudioBuffer<float> OfflineRenderer::fitChannels (const juce::AudioBuffer<float>& input, int numChannels)
+void OfflineRenderer::fitChannels (const juce::AudioBuffer<float>& source, int sourceStart,
+                                   juce::AudioBuffer<float>& destination, int numChannels, int numFrames)
 {
-    const auto length = input.getNumSamples();
-    juce::AudioBuffer<float> fitted (numChannels, length);
-
-    if (numChannels == 1 && input.getNumChannels() >= 2)
+    if (numChannels == 1 && source.getNumChannels() >= 2)
     {
-        fitted.copyFrom (0, 0, input, 0, 0, length);
-        fitted.addFrom (0, 0, input, 1, 0, length);
-        fitted.applyGain (0.5f);
-        return fitted;
+        destination.copyFrom (0, 0, source, 0, sourceStart, numFrames);
+        destination.addFrom (0, 0, source, 1, sourceStart, numFrames);
+        destination.applyGain (0, 0, numFrames, 0.5f);
+        return;
     }
 
     for (int channel = 0; channel < numChannels; ++channel)
-        fitted.copyFrom (channel, 0, input, juce::jmin (channel, input.getNumChannels() - 1), 0, length);
-
-    return fitted;
+        destination.copyFrom (channel, 0, source, juce::jmin (channel, source.getNumChannels() - 1),
+                              sourceStart, numFrames);
 }
 
 std::optional<RenderResult> OfflineRenderer::render (PluginLoader& loader,
                                                      const juce::AudioBuffer<float>& input,
+                                                     const RenderSettings& settings, juce::String& error)
+{
+    juce::AudioBuffer<float> audio (settings.layout.outputs, input.getNumSamples());
+    juce::int64 written = 0;
+
+    auto result = render (
+        loader, input.getNumSamples(),
+        [&input] (juce::AudioBuffer<float>& block, int numChannels, juce::int64 position, int count)
+        {
+            fitChannels (input, (int) position, block, numChannels, count);
+            return true;
+        },
+        [&audio, &written] (const juce::AudioBuffer<float>& block, int count)
+        {
+            for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+                audio.copyFrom (channel, (int) written, block, channel, 0, count);
+
+            written += count;
+            return true;
+        },
+        settings, error);
+
+    if (result.has_value())
+        result->audio = std::move (audio);
+
+    return result;
+}
+
+std::optional<RenderResult> OfflineRenderer::render (PluginLoader& loader, juce::int64 length,
+                                                     const RenderInput& input, const RenderOutput& output,
                                                      const RenderSettings& settings, juce::String& error)
 {
     auto instance = createReadyInstance (loader, settings, error);
@@ -128,37 +172,38 @@ std::optional<RenderResult> OfflineRenderer::render (PluginLoader& loader,
     if (instance == nullptr)
         return std::nullopt;
 
-    const auto fittedInput = fitChannels (input, settings.layout.inputs);
-    const auto length = input.getNumSamples();
-    const auto outputs = settings.layout.outputs;
-
-    RenderResult result;
-    result.audio.setSize (outputs, length);
-
-    juce::AudioBuffer<float> block (juce::jmax (settings.layout.inputs, outputs), settings.blockSize);
+    juce::AudioBuffer<float> block (juce::jmax (settings.layout.inputs, settings.layout.outputs),
+                                    settings.blockSize);
     juce::MidiBuffer midi;
     const auto startTime = juce::Time::getMillisecondCounterHiRes();
 
-    for (int position = 0; position < length; position += settings.blockSize)
+    for (juce::int64 position = 0; position < length; position += settings.blockSize)
     {
-        const auto count = juce::jmin (settings.blockSize, length - position);
+        const auto count = (int) juce::jmin ((juce::int64) settings.blockSize, length - position);
         block.setSize (block.getNumChannels(), count, false, false, true);
         block.clear();
 
-        for (int channel = 0; channel < settings.layout.inputs; ++channel)
-            block.copyFrom (channel, 0, fittedInput, channel, position, count);
+        if (!input (block, settings.layout.inputs, position, count))
+        {
+            error = "cannot read the input";
+            return std::nullopt;
+        }
 
         instance->processBlock (block, midi);
 
-        for (int channel = 0; channel < outputs; ++channel)
-            result.audio.copyFrom (channel, position, block, channel, 0, count);
+        if (!output (block, count))
+        {
+            error = "cannot write the output";
+            return std::nullopt;
+        }
 
         if (settings.progress != nullptr)
-            settings.progress ((double) (position + count) / length);
+            settings.progress ((double) (position + count) / (double) length);
     }
 
+    RenderResult result;
     const auto elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0;
-    result.realTimeFactor = length / settings.sampleRate / juce::jmax (elapsedSeconds, 1.0e-6);
+    result.realTimeFactor = (double) length / settings.sampleRate / juce::jmax (elapsedSeconds, 1.0e-6);
 
     instance->releaseResources();
     result.stateOut = PluginStateCodec::getState (*instance);

@@ -30,10 +30,19 @@ struct RenderSettings
     std::function<void (double)> progress;    ///< told the share done, 0..1, now and then
 };
 
+/** Where a render's input comes from: fills the first count frames of the block's first numChannels
+    channels with the input from position on; false when the input cannot be read. */
+using RenderInput =
+    std::function<bool (juce::AudioBuffer<float>& block, int numChannels, juce::int64 position, int count)>;
+
+/** Where a render's output goes: takes the first count frames of the block, one channel per
+    output; false when it cannot, which ends the render. */
+using RenderOutput = std::function<bool (const juce::AudioBuffer<float>& block, int count)>;
+
 /** The result of an offline render. */
 struct RenderResult
 {
-    juce::AudioBuffer<float> audio; ///< the plug-in's output, one channel per output
+    juce::AudioBuffer<float> audio; ///< the plug-in's output, one channel per output (renders into a buffer)
     juce::MemoryBlock stateOut;     ///< the plug-in's state bytes after the render
     double realTimeFactor = 0.0;    ///< seconds rendered per second of processing
 };
@@ -52,6 +61,13 @@ public:
     static std::optional<RenderResult> render (PluginLoader& loader, const juce::AudioBuffer<float>& input,
                                                const RenderSettings& settings, juce::String& error);
 
+    /** Renders numFrames frames block by block, from the input to the output, so that memory does
+        not grow with the length; nullopt with the reason in error when the plug-in cannot be set
+        up or the input or output fails. The result holds no audio. */
+    static std::optional<RenderResult> render (PluginLoader& loader, juce::int64 numFrames,
+                                               const RenderInput& input, const RenderOutput& output,
+                                               const RenderSettings& settings, juce::String& error);
+
     /** A new instance with the layout, state and parameters of the settings, prepared and
         pre-rolled; nullptr with the reason in error. */
     static std::unique_ptr<juce::AudioPluginInstance>
@@ -62,6 +78,9 @@ public:
     static std::unique_ptr<juce::AudioPluginInstance>
     createReadyInstance (PluginLoader& loader, const RenderSettings& settings, juce::String& error);
 
-    /** The input's channels fitted to the given number: mono is duplicated, stereo is averaged to mono. */
-    static juce::AudioBuffer<float> fitChannels (const juce::AudioBuffer<float>& input, int numChannels);
+    /** Fills the first numFrames frames of the destination's first numChannels channels from the
+        source's channels, from sourceStart on: mono is duplicated, stereo is averaged to mono, and
+        channels beyond those used are left out. */
+    static void fitChannels (const juce::AudioBuffer<float>& source, int sourceStart,
+                             juce::AudioBuffer<float>& destination, int numChannels, int numFrames);
 };

@@ -1,5 +1,7 @@
 #include "ParameterSettings.h"
+#include "CommandLineValues.h"
 #include "PluginStateCodec.h"
+#include "SettingsDocuments.h"
 
 namespace
 {
@@ -7,41 +9,16 @@ juce::String comparableName (const juce::String& name)
 {
     return name.removeCharacters (" ").toLowerCase();
 }
-
-std::optional<double> parseNumber (const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    const auto* start = trimmed.toRawUTF8();
-    char* end = nullptr;
-    const auto number = std::strtod (start, &end);
-
-    if (trimmed.isEmpty() || end == start || *end != 0 || !std::isfinite (number))
-        return std::nullopt;
-
-    return number;
-}
 } // namespace
 
 bool ParameterSettings::addAssignment (const juce::String& assignment, juce::String& error)
 {
-    const auto name = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
-    const auto valueText = assignment.fromFirstOccurrenceOf ("=", false, false);
+    const auto parsed = CommandLineValues::parseAssignment (assignment, error);
 
-    if (name.isEmpty() || !assignment.containsChar ('='))
-    {
-        error = "expected NAME=VALUE, got: " + assignment;
+    if (!parsed.has_value())
         return false;
-    }
 
-    const auto value = parseNumber (valueText);
-
-    if (!value.has_value() || *value < 0.0 || *value > 1.0)
-    {
-        error = "the value of " + name + " must be a number from 0 to 1, got: " + valueText;
-        return false;
-    }
-
-    assignments.push_back ({ name, (float) *value });
+    assignments.push_back ({ parsed->name, parsed->value });
     return true;
 }
 
@@ -53,7 +30,7 @@ bool ParameterSettings::setPresetFile (const juce::File& presetFile, juce::Strin
         return false;
     }
 
-    preset = juce::XmlDocument::parse (presetFile);
+    preset = SettingsDocuments::readPreset (presetFile);
     presetName = presetFile.getFileNameWithoutExtension();
 
     if (preset == nullptr)
@@ -78,7 +55,7 @@ bool ParameterSettings::applyTo (juce::AudioPluginInstance& instance, juce::Stri
         return true;
 
     const auto current = PluginStateCodec::getState (instance);
-    auto state = juce::AudioProcessor::getXmlFromBinary (current.getData(), (int) current.getSize());
+    auto state = SettingsDocuments::readState (current);
 
     if (state == nullptr)
     {
@@ -117,6 +94,16 @@ bool ParameterSettings::applyTo (juce::AudioPluginInstance& instance, juce::Stri
     }
 
     return true;
+}
+
+void ParameterSettings::applyWrapperParameters (juce::AudioPluginInstance& instance) const
+{
+    const auto state = SettingsDocuments::readState (PluginStateCodec::getState (instance));
+
+    for (const auto& assignment : assignments)
+        if (auto* parameter = findParameter (instance, assignment.name))
+            if (state == nullptr || !state->hasAttribute (parameter->getName (1024).removeCharacters (" ")))
+                parameter->setValueNotifyingHost (assignment.value);
 }
 
 std::unique_ptr<juce::XmlElement> ParameterSettings::withPreset (const juce::XmlElement& currentState) const

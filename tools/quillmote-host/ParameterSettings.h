@@ -20,6 +20,12 @@ public:
         is not one of its parameters or the state cannot be read or set. */
     bool applyTo (juce::AudioPluginInstance& instance, juce::String& error) const;
 
+    /** Sets again the values of parameters that the format's wrapper adds (such as bypass), which
+        the plug-in's state does not carry. JUCE's LV2 host hands such a value to the plug-in only
+        with the next processed block, and preparing rebuilds the plug-in from its ports before
+        that: call this after preparing. */
+    void applyWrapperParameters (juce::AudioPluginInstance& instance) const;
+
     /** The instance's parameter whose name matches, or nullptr. */
     static juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance,
                                                          const juce::String& name);

@@ -5,19 +5,45 @@
 /** Audio read from a file, with its sample rate. */
 struct AudioFileContents
 {
-    juce::AudioBuffer<float> audio; ///< every channel and sample of the file
+    juce::AudioBuffer<float> audio; ///< every channel and sample that the file holds
     double sampleRate = 0.0;        ///< the file's sample rate
 };
 
-/** Reading the input and writing the rendered output of the host. */
+/** A WAV or AIFF file opened for reading in pieces, as a render goes along.
+
+    The file is outside input: its header may announce more frames than the file holds (a
+    truncated file) or frames too large for JUCE's readers, which copy through a buffer of 5,760
+    bytes a whole frame at a time and never get past a larger one. The first is read for what it
+    holds, the second refused. */
 class WavFiles
 {
 public:
-    /** Reads a WAV or AIFF file whole; nullopt with the reason in error when it cannot. */
+    /** Opens the file; nullptr with the reason in error when its audio cannot be read. */
+    static std::unique_ptr<WavFiles> open (const juce::File& file, juce::String& error);
+
+    /** Reads the file whole: every frame it holds (never more than its size allows), every channel. */
     static std::optional<AudioFileContents> read (const juce::File& file, juce::String& error);
 
-    /** Writes the buffer as a 32-bit float WAV file, replacing any file there; false with the reason
-        in error when it cannot. */
-    static bool writeFloat (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
-                            juce::String& error);
+    /** The number of channels of the file. */
+    int getNumChannels() const noexcept { return (int) reader->numChannels; }
+
+    /** The file's sample rate. */
+    double getSampleRate() const noexcept { return reader->sampleRate; }
+
+    /** The frames that the file holds. */
+    juce::int64 getNumFrames() const noexcept { return numFrames; }
+
+    /** The frames that the file's header announces; more than getNumFrames() when it is cut short. */
+    juce::int64 getAnnouncedFrames() const noexcept { return reader->lengthInSamples; }
+
+    /** Fills numFrames frames of the destination from start, from the file's first channels (as many
+        as the destination has, at most the file's); frames beyond those held read as silence.
+        False when the file could not be read. */
+    bool read (juce::AudioBuffer<float>& destination, juce::int64 start, int numFrames);
+
+private:
+    WavFiles (std::unique_ptr<juce::AudioFormatReader> reader, juce::int64 numFrames);
+
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::int64 numFrames;
 };

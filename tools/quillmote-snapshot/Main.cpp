@@ -7,6 +7,8 @@
 // presets folder is looked for under a temporary home folder, so the picture never depends on the
 // user's presets and the run leaves nothing behind. Needs an X display: run it under xvfb-run -a.
 
+#include "CommandLineValues.h"
+#include "OutputFile.h"
 #include "editor/QuillmoteAudioProcessorEditor.h"
 #include "processor/QuillmoteAudioProcessor.h"
 
@@ -31,7 +33,8 @@ void printUsage()
                  "Needs an X display; run it under xvfb-run -a.\n";
 }
 
-std::optional<Options> parseArguments (const juce::StringArray& args)
+/** The options, or nullopt with the reason in error (empty when only the usage is due). */
+std::optional<Options> parseArguments (const juce::StringArray& args, juce::String& error)
 {
     Options options;
 
@@ -52,14 +55,12 @@ std::optional<Options> parseArguments (const juce::StringArray& args)
         }
         else if (arg == "--set" && hasValue)
         {
-            const auto assignment = args[++i];
+            const auto assignment = CommandLineValues::parseAssignment (args[++i], error);
 
-            if (!assignment.containsChar ('='))
+            if (!assignment.has_value())
                 return std::nullopt;
 
-            options.values.emplace_back (
-                assignment.upToFirstOccurrenceOf ("=", false, false),
-                assignment.fromFirstOccurrenceOf ("=", false, false).getFloatValue());
+            options.values.emplace_back (assignment->name, assignment->value);
         }
         else if (arg == "-o" && hasValue)
         {
@@ -98,12 +99,23 @@ void deliverPendingMessages()
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 }
 
-bool writePng (const juce::Image& image, const juce::File& file)
+bool writePng (const juce::Image& image, const juce::File& file, juce::String& error)
 {
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
+    const auto output = OutputFile::open (file, error);
     juce::PNGImageFormat png;
-    return stream.openedOk() && png.writeImageToStream (image, stream);
+
+    if (output == nullptr)
+        return false;
+
+    if (!png.writeImageToStream (image, *output))
+    {
+        error = "cannot write " + output->getTarget().getFullPathName() + ": " +
+                (output->getFailure().isNotEmpty() ? output->getFailure()
+                                                   : juce::String ("the picture cannot be encoded"));
+        return false;
+    }
+
+    return output->commit (error);
 }
 
 int takeSnapshot (const Options& options)
@@ -120,7 +132,7 @@ int takeSnapshot (const Options& options)
             return 1;
         }
 
-        parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
+        parameter->setValueNotifyingHost (value);
     }
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
@@ -129,9 +141,11 @@ int takeSnapshot (const Options& options)
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     editor.reset();
 
-    if (!writePng (image, options.output))
+    juce::String error;
+
+    if (!writePng (image, options.output, error))
     {
-        std::cerr << "quillmote-snapshot: cannot write " << options.output.getFullPathName() << "\n";
+        std::cerr << "quillmote-snapshot: " << error << "\n";
         return 1;
     }
 
@@ -148,10 +162,14 @@ int main (int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
 
-    const auto options = parseArguments (args);
+    juce::String error;
+    const auto options = parseArguments (args, error);
 
     if (!options.has_value())
     {
+        if (error.isNotEmpty())
+            std::cerr << "quillmote-snapshot: " << error << "\n";
+
         printUsage();
         return 2;
     }

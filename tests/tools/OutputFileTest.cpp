@@ -1,0 +1,190 @@
+// The files that quillmote-host writes: ordinary files replaced whole or not at all, devices and
+// FIFOs written into, links followed.
+#include "OutputFile.h"
+#include "FifoReader.h"
+#include "TestDevices.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+class OutputFileTest : public testing::Test
+{
+protected:
+    juce::File folder = juce::File::createTempFile ("output-file-test");
+    juce::File devices = juce::File::createTempFile ("output-file-devices"); ///< see testDevice()
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (devices.createDirectory());
+    }
+
+    void TearDown() override
+    {
+        folder.deleteRecursively();
+        devices.deleteRecursively();
+    }
+
+    /** The names in the folder, hidden ones too: a temporary file left behind shows here. */
+    juce::StringArray namesInFolder() const
+    {
+        juce::StringArray names;
+
+        for (const auto& entry :
+             juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+            names.add (entry.getFile().getFileName());
+
+        names.sort (false);
+        return names;
+    }
+
+    /** Writes the text and commits it; a failed write shows in the commit. */
+    static bool writeText (const juce::File& target, const juce::String& text, juce::String& error)
+    {
+        auto output = OutputFile::open (target, error);
+
+        if (output == nullptr)
+            return false;
+
+        output->write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        return output->commit (error);
+    }
+};
+
+TEST_F (OutputFileTest, OrdinaryFilesAreReplacedWholeAndLinksFollowed)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void (const juce::File& folder)> prepare;
+        const char* requested;      // the path given
+        const char* written;        // the file that gets the text
+        juce::StringArray expected; // the folder's names afterwards
+    } cases[] = {
+        { "missing", [] (const juce::File&) {}, "out.txt", "out.txt", { "out.txt" } },
+        { "existing",
+          [] (const juce::File& f) { f.getChildFile ("out.txt").replaceWithText ("old text"); },
+          "out.txt",
+          "out.txt",
+          { "out.txt" } },
+        { "link to a file",
+          [] (const juce::File& f)
+          {
+              f.getChildFile ("target.txt").replaceWithText ("old text");
+              f.getChildFile ("target.txt").createSymbolicLink (f.getChildFile ("out.txt"), true);
+          },
+          "out.txt",
+          "target.txt",
+          { "out.txt", "target.txt" } },
+        { "link to a missing file",
+          [] (const juce::File& f)
+          { symlink ("target.txt", f.getChildFile ("out.txt").getFullPathName().toRawUTF8()); },
+          "out.txt",
+          "target.txt",
+          { "out.txt", "target.txt" } },
+        { "link to a link",
+          [] (const juce::File& f)
+          {
+              symlink ("target.txt", f.getChildFile ("middle.txt").getFullPathName().toRawUTF8());
+              symlink ("middle.txt", f.getChildFile ("out.txt").getFullPathName().toRawUTF8());
+          },
+          "out.txt",
+          "target.txt",
+          { "middle.txt", "out.txt", "target.txt" } },
+        { "missing folder", [] (const juce::File&) {}, "sub/out.txt", "sub/out.txt", { "sub" } },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.name);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        testCase.prepare (folder);
+        const auto requested = folder.getChildFile (testCase.requested);
+
+        juce::String error;
+        ASSERT_TRUE (writeText (requested, "new text", error)) << error;
+        EXPECT_EQ (folder.getChildFile (testCase.written).loadFileAsString(), "new text");
+        EXPECT_EQ (namesInFolder(), testCase.expected);
+
+        EXPECT_EQ (requested.isSymbolicLink(), juce::String (testCase.requested) != testCase.written);
+    }
+}
+
+TEST_F (OutputFileTest, ReplacedFilesKeepTheirPermissions)
+{
+    const auto target = folder.getChildFile ("out.txt");
+    target.replaceWithText ("old text");
+    chmod (target.getFullPathName().toRawUTF8(), 0640);
+
+    juce::String error;
+    ASSERT_TRUE (writeText (target, "new text", error)) << error;
+
+    struct stat status;
+    ASSERT_EQ (stat (target.getFullPathName().toRawUTF8(), &status), 0);
+    EXPECT_EQ (status.st_mode & 07777, 0640u);
+}
+
+TEST_F (OutputFileTest, AFileNotCommittedOrNotWrittenLeavesTheTargetAsItWas)
+{
+    const auto target = folder.getChildFile ("out.txt");
+
+    for (const auto existed : { false, true })
+    {
+        SCOPED_TRACE (existed);
+        target.deleteFile();
+
+        if (existed)
+            target.replaceWithText ("old text");
+
+        juce::String error;
+        {
+            auto output = OutputFile::open (target, error);
+            ASSERT_NE (output, nullptr) << error;
+            EXPECT_TRUE (output->write ("partial", 7));
+        } // dropped without a commit
+
+        EXPECT_EQ (target.existsAsFile(), existed);
+        EXPECT_EQ (namesInFolder(), existed ? juce::StringArray{ "out.txt" } : juce::StringArray());
+    }
+}
+
+TEST_F (OutputFileTest, DevicesAndFifosAreWrittenIntoAndNeverReplaced)
+{
+    const auto nullDevice = testDevice (devices, TestDevice::null);
+    ASSERT_TRUE (nullDevice.exists()) << "no device to write to";
+    juce::String error;
+    ASSERT_TRUE (writeText (nullDevice, "new text", error)) << error;
+
+    struct stat status;
+    ASSERT_EQ (lstat (nullDevice.getFullPathName().toRawUTF8(), &status), 0);
+    EXPECT_TRUE (S_ISCHR (status.st_mode));
+
+    const auto fifo = folder.getChildFile ("fifo");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    FifoReader reader (fifo);
+    EXPECT_TRUE (writeText (fifo, "through the fifo", error)) << error;
+    const auto received = reader.readAvailable().toString();
+
+    EXPECT_EQ (received, "through the fifo");
+    ASSERT_EQ (lstat (fifo.getFullPathName().toRawUTF8(), &status), 0);
+    EXPECT_TRUE (S_ISFIFO (status.st_mode));
+    EXPECT_EQ (namesInFolder(), juce::StringArray{ "fifo" });
+}
+
+TEST_F (OutputFileTest, FailedWritesAndFoldersAreReported)
+{
+    const auto fullDevice = testDevice (devices, TestDevice::full);
+    ASSERT_TRUE (fullDevice.exists()) << "no device to write to";
+    juce::String error;
+    EXPECT_FALSE (writeText (fullDevice, "new text", error));
+    EXPECT_EQ (error, "cannot write " + fullDevice.getFullPathName() + ": No space left on device");
+
+    EXPECT_EQ (OutputFile::open (folder, error), nullptr);
+    EXPECT_TRUE (error.endsWith ("it is a folder")) << error;
+    EXPECT_TRUE (folder.isDirectory());
+}
+} // namespace
