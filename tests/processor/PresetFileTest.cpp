@@ -1,5 +1,6 @@
 #include "processor/QuillmoteAudioProcessor.h"
 
+#include "BrokenDocuments.h"
 #include "SuspensionProbe.h"
 #include "TemporaryHome.h"
 
@@ -63,6 +64,23 @@ protected:
     {
         ASSERT_TRUE (presetFile (name).replaceWithData (text.data(), text.size()));
         processor.loadPresetFromFile (presetFile (name).getFullPathName());
+    }
+
+    /** Loads each text as a preset and expects it to change no parameter, to leave processing
+        running and to schedule no impulse rebuild. */
+    void expectEachChangesNothing (const std::vector<std::string>& texts)
+    {
+        setAll (0.125f);
+        processor.stopTimer();
+        const auto before = getValues();
+
+        for (const auto& text : texts)
+        {
+            load (text);
+            EXPECT_EQ (getValues(), before) << text.substr (0, 200);
+            EXPECT_FALSE (processor.isSuspended()) << text.substr (0, 200);
+            EXPECT_FALSE (processor.isTimerRunning()) << text.substr (0, 200);
+        }
     }
 
     TemporaryHome home;
@@ -234,4 +252,40 @@ TEST_F (PresetFileTest, ProcessingIsSuspendedWhileAPresetIsApplied)
     EXPECT_EQ (probe.getNumChanges(), 19);
     EXPECT_TRUE (probe.wasAlwaysSuspended());
     EXPECT_FALSE (processor.isSuspended());
+}
+
+TEST_F (PresetFileTest, PresetWithABrokenReferenceChangesNothing)
+{
+    std::vector<std::string> texts;
+
+    for (const auto& reference : brokenReferences)
+    {
+        const auto parameters = "<Quillmote_SETTINGS" + parametersAt ("0.25");
+        texts.push_back (parameters + " Comment=\"" + reference + "\"/>");
+        texts.push_back (parameters + " Comment=\"" + reference);
+        texts.push_back (parameters + ">" + reference);
+    }
+
+    for (const auto& [name, bytes] : malformedUtf8)
+        texts.push_back ("<Quillmote_SETTINGS" + parametersAt ("0.25") + " Comment=\"" + bytes + "\"/>");
+
+    expectEachChangesNothing (texts);
+}
+
+TEST_F (PresetFileTest, EveryCutOfAPresetChangesNothing)
+{
+    setAll (0.25f);
+    ASSERT_TRUE (processor.savePresetToFile (presetFile ("Whole")).wasOk());
+    const auto text = presetFile ("Whole").loadFileAsString().toStdString();
+    const auto elementEnd = text.rfind ("/>") + 2;
+
+    std::vector<std::string> cuts;
+
+    for (size_t length = 0; length < elementEnd; ++length)
+        cuts.push_back (text.substr (0, length));
+
+    expectEachChangesNothing (cuts);
+
+    load (text.substr (0, elementEnd));
+    EXPECT_EQ (getValues(), std::vector<float> (19, 0.25f));
 }
