@@ -1,5 +1,6 @@
 #include "processor/SettingsElement.h"
 
+#include "processor/BoundedFileReader.h"
 #include "processor/FloatParameter.h"
 #include "processor/NumberText.h"
 #include "processor/SettingsDocumentCheck.h"
@@ -23,7 +24,7 @@ constexpr int presetLineLength = 60;
 const juce::String presetEncoding ("UTF-8");
 
 /** Preset files are well under a kilobyte; anything far larger is not one of ours. */
-constexpr juce::int64 maxPresetFileSize = 1 << 20;
+constexpr size_t maxPresetFileSize = 1 << 20;
 
 juce::XmlElement::TextFormat getPresetFormat()
 {
@@ -165,12 +166,9 @@ bool SettingsElement::writePresetFile (const juce::XmlElement& element, const ju
 
 std::unique_ptr<juce::XmlElement> SettingsElement::readPresetFile (const juce::File& file)
 {
-    if (!file.existsAsFile() || file.getSize() > maxPresetFileSize)
-        return {};
-
     juce::MemoryBlock data;
 
-    if (!file.loadFileAsData (data))
+    if (!BoundedFileReader::read (file, maxPresetFileSize, data))
         return {};
 
     return parseDocument (data.getData(), data.getSize());

@@ -59,7 +59,9 @@ public:
         that then replaces it; false when writing fails. */
     static bool writePresetFile (const juce::XmlElement& element, const juce::File& file);
 
-    /** The root element of a preset file; null when the file cannot be read or does not parse. */
+    /** The root element of a preset file, read with every guard that outside files need: only a
+        regular file (links followed) of at most 1 MiB, read without blocking and without trusting
+        its reported size, holding a plain settings document. Null for anything else. */
     static std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file);
 
     /** The root element of a settings document given as bytes (a UTF-8 or UTF-16 byte-order mark is

@@ -3,9 +3,13 @@
 #include "BrokenDocuments.h"
 #include "SuspensionProbe.h"
 #include "TemporaryHome.h"
+#include "Watchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <vector>
 
 namespace
@@ -33,6 +37,14 @@ std::string parametersAt (const std::string& value, size_t first = 0, size_t las
                 value + "\"";
 
     return text;
+}
+
+/** The preset file size above which a file is not read. */
+constexpr size_t maxPresetFileSize = 1 << 20;
+
+bool makeFifo (const juce::File& file)
+{
+    return mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
 }
 
 class PresetFileTest : public ::testing::Test
@@ -288,4 +300,66 @@ TEST_F (PresetFileTest, EveryCutOfAPresetChangesNothing)
 
     load (text.substr (0, elementEnd));
     EXPECT_EQ (getValues(), std::vector<float> (19, 0.25f));
+}
+
+TEST_F (PresetFileTest, OnlyRegularFilesAreReadAndNoneIsWaitedFor)
+{
+    const auto elsewhere = home.getFolder().getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    const auto fifoElsewhere = elsewhere.getChildFile ("fifo");
+    ASSERT_TRUE (makeFifo (fifoElsewhere));
+
+    const std::vector<std::pair<const char*, std::function<bool (const juce::File&)>>> kinds{
+        { "a FIFO", makeFifo },
+        { "a link to a FIFO",
+          [&] (const juce::File& file) { return fifoElsewhere.createSymbolicLink (file, true); } },
+        { "a link to /dev/zero",
+          [] (const juce::File& file) { return juce::File ("/dev/zero").createSymbolicLink (file, true); } },
+    };
+
+    const auto defaultPreset = presetFile ("01 - Default");
+    setAll (0.125f);
+    const auto before = getValues();
+
+    for (const auto& [kind, make] : kinds)
+    {
+        SCOPED_TRACE (kind);
+        ASSERT_TRUE (make (defaultPreset));
+
+        runWatched (kind,
+                    [&]
+                    {
+                        const QuillmoteAudioProcessor constructed;
+
+                        for (auto* parameter : constructed.getParameters())
+                            EXPECT_EQ (parameter->getValue(), parameter->getDefaultValue());
+
+                        EXPECT_FALSE (constructed.isSuspended());
+
+                        processor.loadPresetFromFile (defaultPreset.getFullPathName());
+                    });
+
+        EXPECT_EQ (getValues(), before);
+        EXPECT_FALSE (processor.isSuspended());
+        ASSERT_TRUE (defaultPreset.deleteFile());
+    }
+}
+
+TEST_F (PresetFileTest, LinksAreFollowedAndFilesAboveOneMebibyteRefused)
+{
+    const auto text = "<Quillmote_SETTINGS" + parametersAt ("0.25") + "/>";
+    const auto target = home.getFolder().getChildFile ("target.tqp");
+    ASSERT_TRUE (target.replaceWithText (text));
+    ASSERT_TRUE (target.createSymbolicLink (presetFile ("Linked"), true));
+
+    setAll (0.125f);
+    processor.loadPresetFromFile (presetFile ("Linked").getFullPathName());
+    EXPECT_EQ (getValues(), std::vector<float> (19, 0.25f));
+
+    setAll (0.125f);
+    load (text + std::string (maxPresetFileSize + 1 - text.size(), ' '));
+    EXPECT_EQ (getValues(), std::vector<float> (19, 0.125f)) << "one byte too large";
+
+    load (text + std::string (maxPresetFileSize - text.size(), ' '));
+    EXPECT_EQ (getValues(), std::vector<float> (19, 0.25f)) << "just within the limit";
 }
