@@ -340,3 +340,17 @@ TEST_F (HostStateTest, EveryCutOfAStateChangesNothing)
     EXPECT_EQ (getValues(), std::vector<float> (19, 0.25f));
     EXPECT_EQ (processor.currentPresetName, "New & loud");
 }
+
+TEST_F (HostStateTest, AValueOfAMillionDigitsIsNoNumber)
+{
+    const auto wet = std::string (" Wet=\"0.25\"");
+    auto text = "<Quillmote_SETTINGS" + allParametersAt ("0.25") + "/>";
+    text.replace (text.find (wet), wet.size(), " Wet=\"0." + std::string (1000000, '7') + "\"");
+
+    setSettings (text);
+
+    const auto values = getValues();
+
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ (values[i], i == FloatParameter::wet ? 0.0f : 0.25f) << i;
+}

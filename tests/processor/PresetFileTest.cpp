@@ -42,6 +42,15 @@ std::string parametersAt (const std::string& value, size_t first = 0, size_t las
 /** The preset file size above which a file is not read. */
 constexpr size_t maxPresetFileSize = 1 << 20;
 
+/** The 19 parameter attributes at 0.25, except "Wet", whose value is a million digits. */
+std::string withAMillionDigitWet()
+{
+    const std::string wet = " Wet=\"0.25\"";
+    auto text = "<Quillmote_SETTINGS" + parametersAt ("0.25") + "/>";
+    text.replace (text.find (wet), wet.size(), " Wet=\"0." + std::string (1000000, '7') + "\"");
+    return text;
+}
+
 bool makeFifo (const juce::File& file)
 {
     return mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
@@ -362,4 +371,18 @@ TEST_F (PresetFileTest, LinksAreFollowedAndFilesAboveOneMebibyteRefused)
 
     load (text + std::string (maxPresetFileSize - text.size(), ' '));
     EXPECT_EQ (getValues(), std::vector<float> (19, 0.25f)) << "just within the limit";
+}
+
+TEST_F (PresetFileTest, ADefaultPresetWithAMillionDigitValueIsReadWithoutThatNumber)
+{
+    const auto text = withAMillionDigitWet();
+    ASSERT_LT (text.size(), maxPresetFileSize);
+    ASSERT_TRUE (presetFile ("01 - Default").replaceWithData (text.data(), text.size()));
+
+    const QuillmoteAudioProcessor constructed;
+
+    const auto& parameters = constructed.getParameters();
+
+    for (int i = 0; i < parameters.size(); ++i)
+        EXPECT_EQ (parameters[i]->getValue(), i == FloatParameter::wet ? 0.0f : 0.25f) << i;
 }
