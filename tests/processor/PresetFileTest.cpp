@@ -386,3 +386,42 @@ TEST_F (PresetFileTest, ADefaultPresetWithAMillionDigitValueIsReadWithoutThatNum
     for (int i = 0; i < parameters.size(); ++i)
         EXPECT_EQ (parameters[i]->getValue(), i == FloatParameter::wet ? 0.0f : 0.25f) << i;
 }
+
+TEST_F (PresetFileTest, AHomeThatIsNotAnAbsolutePathGivesNoPresetsFolderAnywhere)
+{
+    const auto workingFolder = home.getFolder().getChildFile ("working");
+    ASSERT_TRUE (workingFolder.createDirectory());
+    const auto previousWorkingFolder = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (workingFolder.setAsCurrentWorkingDirectory());
+
+    const auto listHome = [this]
+    {
+        juce::StringArray names;
+
+        for (const auto& entry :
+             juce::RangedDirectoryIterator (home.getFolder(), true, "*", juce::File::findFilesAndDirectories))
+            names.add (entry.getFile().getRelativePathFrom (home.getFolder()));
+
+        names.sort (false);
+        return names;
+    };
+
+    const auto before = listHome();
+
+    for (const auto* homeText : { "", "relative/home", "./home", "../home", "Music", "~", "~/home" })
+    {
+        setenv ("HOME", homeText, 1);
+
+        {
+            QuillmoteAudioProcessor constructed;
+            EXPECT_EQ (constructed.savePresetToFile (workingFolder.getChildFile ("x.tqp")).getErrorMessage(),
+                       "The presets folder could not be created.")
+                << homeText;
+        }
+
+        EXPECT_EQ (listHome(), before) << homeText;
+    }
+
+    setenv ("HOME", home.getFolder().getFullPathName().toRawUTF8(), 1);
+    EXPECT_TRUE (previousWorkingFolder.setAsCurrentWorkingDirectory());
+}
