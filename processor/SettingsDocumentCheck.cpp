@@ -70,10 +70,14 @@ bool isWhiteSpace (char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+bool isNameStartCharacter (char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+}
+
 bool isNameCharacter (char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-' || c == ':' || c == '.';
+    return isNameStartCharacter (c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
 /** The value of c as a digit of the base (10 or 16), or -1. */
@@ -153,6 +157,9 @@ public:
     std::string_view readName()
     {
         const auto start = position;
+
+        if (isAtEnd() || !isNameStartCharacter (*position))
+            return {};
 
         while (!isAtEnd() && isNameCharacter (*position))
             ++position;

@@ -7,9 +7,9 @@
 
     A settings document is strict UTF-8 without zero bytes: white space, comments and processing
     instructions (the XML declaration among them), then one element, then again only white space,
-    comments and processing instructions. The element's name and its attributes' names are made of
-    ASCII letters, digits, '_', '-', ':' and '.'; each attribute, after white space, is a name, '='
-    and a value in double or single quotes that holds no '<' and no '&' but those of the five
+    comments and processing instructions. The element's name and its attributes' names start with an
+    ASCII letter, '_' or ':', followed by those, digits, '-' and '.'; each attribute, after white space, is a
+   name, '=' and a value in double or single quotes that holds no '<' and no '&' but those of the five
     predefined entities (&amp; &lt; &gt; &quot; &apos;) and of complete character references
     (&#65; or &#x41;) to characters other than U+0000 and the surrogates. The element ends with
     "/>", or with ">", white space at most and its own end tag.
