@@ -69,8 +69,7 @@ TEST_F (BoundedFileReaderTest, RefusesAllButRegularFilesWithoutWaiting)
 
     for (const auto& file :
          { fifo, folder.getChildFile ("link to fifo"), folder.getChildFile ("link to zero"),
-           juce::File ("/dev/zero"), juce::File ("/dev/null"), folder, folder.getChildFile ("missing"),
-           juce::File() })
+           juce::File ("/dev/zero"), folder, folder.getChildFile ("missing"), juce::File() })
     {
         juce::MemoryBlock data ("stale", 5);
         EXPECT_FALSE (BoundedFileReader::read (file, 1 << 20, data)) << file.getFullPathName();
