@@ -1,11 +1,32 @@
 #include "processor/NumberText.h"
 
+#include <vector>
+
 namespace
 {
-/** The largest exponent magnitude passed on. Any text short enough to be held in memory is
-    infinite or zero with it, as it would be with its own, longer exponent. */
+/** No value that the plug-in writes or a user types needs more characters (the longest value
+    written, a negative one in exponent form, has 26); a longer text is no number. Texts are
+    measured only up to this length, so that one of any length costs no more than this. */
+constexpr int maxNumberLength = 64;
+
+/** The largest exponent magnitude passed on. Any text within the length limit is infinite or zero
+    with it, as it would be with its own, longer exponent. */
 constexpr const char* largestExponent = "99999999";
 constexpr int largestExponentDigits = 8;
+
+/** A text's characters, indexed in constant time, followed by a zero. */
+using Characters = std::vector<juce::juce_wchar>;
+
+Characters getCharacters (const juce::String& text)
+{
+    Characters characters;
+
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        characters.push_back (p.getAndAdvance());
+
+    characters.push_back (0);
+    return characters;
+}
 
 bool isDigit (juce::juce_wchar c)
 {
@@ -13,14 +34,14 @@ bool isDigit (juce::juce_wchar c)
 }
 
 /** The index just after the optional sign at i. */
-int skipSign (const juce::String& text, int i)
+int skipSign (const Characters& text, int i)
 {
-    return text[i] == '-' || text[i] == '+' ? i + 1 : i;
+    return text[(size_t) i] == '-' || text[(size_t) i] == '+' ? i + 1 : i;
 }
 
-int skipDigits (const juce::String& text, int i)
+int skipDigits (const Characters& text, int i)
 {
-    while (isDigit (text[i]))
+    while (isDigit (text[(size_t) i]))
         ++i;
 
     return i;
@@ -36,26 +57,28 @@ struct NumberLayout
     bool mantissaIsZero = true;
 };
 
-NumberLayout findLayout (const juce::String& text)
+NumberLayout findLayout (const Characters& text)
 {
     NumberLayout layout;
-    layout.start = text.length() - text.trimStart().length();
+
+    while (juce::CharacterFunctions::isWhitespace (text[(size_t) layout.start]))
+        ++layout.start;
 
     auto i = skipSign (text, layout.start);
 
-    for (auto pointSeen = false; isDigit (text[i]) || (text[i] == '.' && !pointSeen); ++i)
+    for (auto pointSeen = false; isDigit (text[(size_t) i]) || (text[(size_t) i] == '.' && !pointSeen); ++i)
     {
-        pointSeen = pointSeen || text[i] == '.';
-        layout.mantissaIsZero = layout.mantissaIsZero && (text[i] == '0' || text[i] == '.');
+        pointSeen = pointSeen || text[(size_t) i] == '.';
+        layout.mantissaIsZero = layout.mantissaIsZero && (text[(size_t) i] == '0' || text[(size_t) i] == '.');
     }
 
     layout.exponentMark = i;
 
-    if (text[i] == 'e' || text[i] == 'E')
+    if (text[(size_t) i] == 'e' || text[(size_t) i] == 'E')
     {
         const auto digits = skipSign (text, i + 1);
 
-        if (isDigit (text[digits]))
+        if (isDigit (text[(size_t) digits]))
             layout.exponentDigits = digits;
     }
 
@@ -65,7 +88,11 @@ NumberLayout findLayout (const juce::String& text)
 
 double NumberText::read (const juce::String& text)
 {
-    const auto layout = findLayout (text);
+    if (static_cast<int> (text.getCharPointer().lengthUpTo (maxNumberLength + 1)) > maxNumberLength)
+        return 0.0;
+
+    const auto characters = getCharacters (text);
+    const auto layout = findLayout (characters);
 
     if (layout.exponentDigits < 0)
         return text.getDoubleValue();
@@ -76,10 +103,10 @@ double NumberText::read (const juce::String& text)
 
     auto firstSignificant = layout.exponentDigits;
 
-    while (text[firstSignificant] == '0')
+    while (characters[(size_t) firstSignificant] == '0')
         ++firstSignificant;
 
-    if (skipDigits (text, firstSignificant) - firstSignificant <= largestExponentDigits)
+    if (skipDigits (characters, firstSignificant) - firstSignificant <= largestExponentDigits)
         return text.getDoubleValue();
 
     return (text.substring (0, layout.exponentDigits) + largestExponent).getDoubleValue();

@@ -1,5 +1,11 @@
 #include "processor/PresetPaths.h"
 
+#include <cstdlib>
+#include <pwd.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
 namespace
 {
 const juce::String presetExtension (".tqp");
@@ -18,6 +24,21 @@ juce::File ensureDirectory (const juce::File& folder)
         folder.createDirectory();
 
     return folder;
+}
+
+/** The home folder of the user database's entry for this process's user; empty when there is none. */
+std::string getAccountHome()
+{
+    constexpr size_t entryBufferSize = 16384;
+    std::vector<char> buffer (entryBufferSize);
+    passwd entry{};
+    passwd* found = nullptr;
+
+    if (getpwuid_r (getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+        found->pw_dir == nullptr)
+        return {};
+
+    return found->pw_dir;
 }
 
 bool isControlCharacter (juce::juce_wchar c)
@@ -39,14 +60,23 @@ juce::String PresetPaths::getPresetExtension() const
 
 juce::String PresetPaths::getUserHomePath() const
 {
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
+    // JUCE would take a relative HOME as relative to the current folder, and one starting with '~'
+    // as relative to itself, so the home folder is looked up here and only an absolute one is used.
+    const auto* variable = std::getenv ("HOME");
+    const auto home = variable != nullptr ? std::string (variable) : getAccountHome();
+
+    if (home.empty() || home[0] != '/')
+        return {};
+
+    return juce::File (juce::CharPointer_UTF8 (home.c_str())).getFullPathName();
 }
 
 juce::String PresetPaths::getPresetsFolderPath() const
 {
     const auto homePath = getUserHomePath();
 
-    // Without a home folder every level below would land at the file-system root.
+    // Without a home folder every level below would land at the file-system root or in whatever
+    // folder the host happens to run in.
     if (!juce::File::isAbsolutePath (homePath))
         return {};
 

@@ -18,11 +18,12 @@ public:
     /** The preset file extension, with its dot: ".tqp". */
     juce::String getPresetExtension() const;
 
-    /** The full path of the user's home folder. */
+    /** The full path of the user's home folder: HOME, or the account's home folder when HOME is not
+        set; empty when that is empty or not an absolute path. */
     juce::String getUserHomePath() const;
 
     /** The full path of the presets folder, creating every missing level on each call; empty when
-        the folder cannot be made. */
+        the folder cannot be made or there is no absolute home folder to make it in. */
     juce::String getPresetsFolderPath() const;
 
     /** The file of the preset with this name in the presets folder; an empty File when the name is

@@ -1,9 +1,10 @@
 #include "processor/SettingsElement.h"
 
+#include "processor/BoundedFileReader.h"
 #include "processor/FloatParameter.h"
 #include "processor/NumberText.h"
+#include "processor/SettingsDocumentCheck.h"
 
-#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <limits>
@@ -23,11 +24,7 @@ constexpr int presetLineLength = 60;
 const juce::String presetEncoding ("UTF-8");
 
 /** Preset files are well under a kilobyte; anything far larger is not one of ours. */
-constexpr juce::int64 maxPresetFileSize = 1 << 20;
-
-/** JUCE's parser descends recursively into nested elements; a settings document holds one or two
-    tags, so more than this many can only be an attempt to exhaust the stack. */
-constexpr int maxTagsInDocument = 256;
+constexpr size_t maxPresetFileSize = 1 << 20;
 
 juce::XmlElement::TextFormat getPresetFormat()
 {
@@ -47,50 +44,16 @@ juce::String getLockAttributeName (int index)
     return lockPrefix + juce::String (index);
 }
 
-/** True when a processing instruction ("<?...?>") follows the start of the first element. JUCE's
-    parser loops for ever on one that is followed by text inside an element; settings documents
-    only ever have the XML declaration, before their element. */
-bool hasInstructionInsideElement (const juce::String& text)
-{
-    for (auto start = text.indexOfChar ('<'); start >= 0; start = text.indexOfChar (start + 1, '<'))
-        if (text[start + 1] != '?' && text[start + 1] != '!')
-            return text.indexOf (start, "<?") >= 0;
-
-    return false;
-}
-
-/** Text that JUCE's parser could not take safely: a document type declaration (its entities
-    expand recursively and may name other files to read), a processing instruction inside the
-    element, or a tag count that could nest too deep. */
-bool isSafeToParse (const juce::String& text)
-{
-    if (text.containsIgnoreCase ("<!DOCTYPE") || hasInstructionInsideElement (text))
-        return false;
-
-    int numTags = 0;
-
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-        if (p.getAndAdvance() == '<' && ++numTags > maxTagsInDocument)
-            return false;
-
-    return true;
-}
-
-/** Parses UTF-8 text that ends at numBytes or at its first zero byte. */
+/** Parses UTF-8 text of exactly numBytes bytes, once it has passed the check of plain settings
+    documents: JUCE's parser never sees anything else. */
 std::unique_ptr<juce::XmlElement> parseUtf8 (const char* text, size_t numBytes)
 {
-    numBytes = static_cast<size_t> (std::find (text, text + numBytes, '\0') - text);
-
-    if (numBytes == 0 || numBytes > static_cast<size_t> (std::numeric_limits<int>::max()) ||
-        !juce::CharPointer_UTF8::isValidString (text, static_cast<int> (numBytes)))
+    if (numBytes > static_cast<size_t> (std::numeric_limits<int>::max()) ||
+        !SettingsDocumentCheck::isPlainDocument (text, numBytes))
         return {};
 
-    const auto document = juce::String::fromUTF8 (text, static_cast<int> (numBytes));
-
-    if (!isSafeToParse (document))
-        return {};
-
-    return juce::XmlDocument (document).getDocumentElement();
+    return juce::XmlDocument (juce::String::fromUTF8 (text, static_cast<int> (numBytes)))
+        .getDocumentElement();
 }
 } // namespace
 
@@ -184,7 +147,11 @@ std::unique_ptr<juce::XmlElement> SettingsElement::readStateBytes (const void* d
     const auto textLength = static_cast<size_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
     const auto available = static_cast<size_t> (sizeInBytes) - stateHeaderSize;
 
-    return parseUtf8 (bytes + stateHeaderSize, juce::jmin (textLength, available));
+    // A length beyond the bytes present means the state was cut short.
+    if (textLength > available)
+        return {};
+
+    return parseUtf8 (bytes + stateHeaderSize, textLength);
 }
 
 juce::String SettingsElement::toPresetText (const juce::XmlElement& element)
@@ -199,12 +166,9 @@ bool SettingsElement::writePresetFile (const juce::XmlElement& element, const ju
 
 std::unique_ptr<juce::XmlElement> SettingsElement::readPresetFile (const juce::File& file)
 {
-    if (!file.existsAsFile() || file.getSize() > maxPresetFileSize)
-        return {};
-
     juce::MemoryBlock data;
 
-    if (!file.loadFileAsData (data))
+    if (!BoundedFileReader::read (file, maxPresetFileSize, data))
         return {};
 
     return parseDocument (data.getData(), data.getSize());

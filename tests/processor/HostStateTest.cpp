@@ -1,5 +1,6 @@
 #include "processor/QuillmoteAudioProcessor.h"
 
+#include "BrokenDocuments.h"
 #include "StateBytes.h"
 #include "SuspensionProbe.h"
 #include "TemporaryHome.h"
@@ -71,6 +72,20 @@ protected:
 
         processor.currentPresetName = "Before";
         processor.randomLocks.fill (true);
+    }
+
+    /** Applies each state and expects it to change nothing at all and to leave processing running. */
+    void expectEachChangesNothing (const std::vector<std::pair<std::string, juce::MemoryBlock>>& cases)
+    {
+        moveAwayFromDefaults();
+        const auto before = getState (processor);
+
+        for (const auto& [name, bytes] : cases)
+        {
+            setState (bytes);
+            EXPECT_EQ (getState (processor), before) << name;
+            EXPECT_FALSE (processor.isSuspended()) << name;
+        }
     }
 
     TemporaryHome home;
@@ -269,4 +284,73 @@ TEST_F (HostStateTest, ProcessingIsSuspendedWhileStateIsApplied)
     EXPECT_EQ (probe.getNumChanges(), 19);
     EXPECT_TRUE (probe.wasAlwaysSuspended());
     EXPECT_FALSE (processor.isSuspended());
+}
+
+TEST_F (HostStateTest, StateWithABrokenReferenceChangesNothing)
+{
+    std::vector<std::pair<std::string, juce::MemoryBlock>> cases;
+
+    for (const auto& reference : brokenReferences)
+    {
+        const auto parameters = "<Quillmote_SETTINGS" + allParametersAt ("0.25");
+        cases.push_back (
+            { "in the name: " + reference, makeStateBytes (parameters + " Preset=\"" + reference + "\"/>") });
+        cases.push_back (
+            { "ending the text: " + reference, makeStateBytes (parameters + " Preset=\"" + reference) });
+        cases.push_back ({ "in the element: " + reference, makeStateBytes (parameters + ">" + reference) });
+    }
+
+    expectEachChangesNothing (cases);
+}
+
+TEST_F (HostStateTest, StateThatIsNotStrictUtf8ChangesNothing)
+{
+    std::vector<std::pair<std::string, juce::MemoryBlock>> cases;
+
+    for (const auto& [name, bytes] : malformedUtf8)
+        cases.push_back ({ name, makeStateBytes ("<Quillmote_SETTINGS" + allParametersAt ("0.25") +
+                                                 " Preset=\"" + bytes + "\"/>") });
+
+    expectEachChangesNothing (cases);
+}
+
+TEST_F (HostStateTest, EveryCutOfAStateChangesNothing)
+{
+    std::string locks;
+
+    for (int i = 0; i < QuillmoteAudioProcessor::numRandomLocks; ++i)
+        locks += " lock" + std::to_string (i) + "=\"1\"";
+
+    const auto text =
+        "<Quillmote_SETTINGS" + allParametersAt ("0.25") + " Preset=\"New &amp; loud\"" + locks + "/>";
+    const auto fullLength = static_cast<juce::uint32> (text.size());
+    std::vector<std::pair<std::string, juce::MemoryBlock>> cases;
+
+    for (size_t length = 1; length < text.size(); ++length)
+    {
+        // Cut with the length adjusted, and cut behind a header that still announces the whole text.
+        cases.push_back ({ "cut at " + std::to_string (length), makeStateBytes (text.substr (0, length)) });
+        cases.push_back ({ "cut at " + std::to_string (length) + " of " + std::to_string (fullLength),
+                           makeStateBytes (text.substr (0, length), fullLength) });
+    }
+
+    expectEachChangesNothing (cases);
+
+    setSettings (text);
+    EXPECT_EQ (getValues(), std::vector<float> (19, 0.25f));
+    EXPECT_EQ (processor.currentPresetName, "New & loud");
+}
+
+TEST_F (HostStateTest, AValueOfAMillionDigitsIsNoNumber)
+{
+    const auto wet = std::string (" Wet=\"0.25\"");
+    auto text = "<Quillmote_SETTINGS" + allParametersAt ("0.25") + "/>";
+    text.replace (text.find (wet), wet.size(), " Wet=\"0." + std::string (1000000, '7') + "\"");
+
+    setSettings (text);
+
+    const auto values = getValues();
+
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ (values[i], i == FloatParameter::wet ? 0.0f : 0.25f) << i;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 TEST (NumberTextTest, ReadsWhatJucesReaderReadsForOrdinaryTexts)
 {
@@ -28,4 +30,24 @@ TEST (NumberTextTest, ExponentsOfAnyLengthReadAsInfinityOrZeroAndZeroStaysZero)
 
     for (const auto& [text, expected] : cases)
         EXPECT_EQ (NumberText::read (text), expected) << '"' << text << '"';
+}
+
+TEST (NumberTextTest, TextsLongerThanSixtyFourCharactersAreNoNumber)
+{
+    const auto digits = [] (size_t count) { return std::string (count, '7'); };
+
+    const std::pair<std::string, double> cases[] = {
+        { "0." + digits (62), juce::String ("0." + digits (62)).getDoubleValue() },
+        { " 0." + digits (61), juce::String ("0." + digits (61)).getDoubleValue() },
+        { "0.5" + std::string (61, ' '), 0.5 },
+        { "0." + digits (63), 0.0 },
+        { " 0." + digits (62), 0.0 },
+        { "0.5" + std::string (62, ' '), 0.0 },
+        { "1e-" + std::string (62, '0'), 0.0 },
+        { "0." + digits (1000000), 0.0 },
+        { digits (1000000), 0.0 },
+    };
+
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (NumberText::read (text), expected) << text.size() << " characters";
 }

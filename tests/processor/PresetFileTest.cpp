@@ -1,10 +1,15 @@
 #include "processor/QuillmoteAudioProcessor.h"
 
+#include "BrokenDocuments.h"
 #include "SuspensionProbe.h"
 #include "TemporaryHome.h"
+#include "Watchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <vector>
 
 namespace
@@ -32,6 +37,23 @@ std::string parametersAt (const std::string& value, size_t first = 0, size_t las
                 value + "\"";
 
     return text;
+}
+
+/** The preset file size above which a file is not read. */
+constexpr size_t maxPresetFileSize = 1 << 20;
+
+/** The 19 parameter attributes at 0.25, except "Wet", whose value is a million digits. */
+std::string withAMillionDigitWet()
+{
+    const std::string wet = " Wet=\"0.25\"";
+    auto text = "<Quillmote_SETTINGS" + parametersAt ("0.25") + "/>";
+    text.replace (text.find (wet), wet.size(), " Wet=\"0." + std::string (1000000, '7') + "\"");
+    return text;
+}
+
+bool makeFifo (const juce::File& file)
+{
+    return mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
 }
 
 class PresetFileTest : public ::testing::Test
@@ -63,6 +85,23 @@ protected:
     {
         ASSERT_TRUE (presetFile (name).replaceWithData (text.data(), text.size()));
         processor.loadPresetFromFile (presetFile (name).getFullPathName());
+    }
+
+    /** Loads each text as a preset and expects it to change no parameter, to leave processing
+        running and to schedule no impulse rebuild. */
+    void expectEachChangesNothing (const std::vector<std::string>& texts)
+    {
+        setAll (0.125f);
+        processor.stopTimer();
+        const auto before = getValues();
+
+        for (const auto& text : texts)
+        {
+            load (text);
+            EXPECT_EQ (getValues(), before) << text.substr (0, 200);
+            EXPECT_FALSE (processor.isSuspended()) << text.substr (0, 200);
+            EXPECT_FALSE (processor.isTimerRunning()) << text.substr (0, 200);
+        }
     }
 
     TemporaryHome home;
@@ -234,4 +273,155 @@ TEST_F (PresetFileTest, ProcessingIsSuspendedWhileAPresetIsApplied)
     EXPECT_EQ (probe.getNumChanges(), 19);
     EXPECT_TRUE (probe.wasAlwaysSuspended());
     EXPECT_FALSE (processor.isSuspended());
+}
+
+TEST_F (PresetFileTest, PresetWithABrokenReferenceChangesNothing)
+{
+    std::vector<std::string> texts;
+
+    for (const auto& reference : brokenReferences)
+    {
+        const auto parameters = "<Quillmote_SETTINGS" + parametersAt ("0.25");
+        texts.push_back (parameters + " Comment=\"" + reference + "\"/>");
+        texts.push_back (parameters + " Comment=\"" + reference);
+        texts.push_back (parameters + ">" + reference);
+    }
+
+    for (const auto& [name, bytes] : malformedUtf8)
+        texts.push_back ("<Quillmote_SETTINGS" + parametersAt ("0.25") + " Comment=\"" + bytes + "\"/>");
+
+    expectEachChangesNothing (texts);
+}
+
+TEST_F (PresetFileTest, EveryCutOfAPresetChangesNothing)
+{
+    setAll (0.25f);
+    ASSERT_TRUE (processor.savePresetToFile (presetFile ("Whole")).wasOk());
+    const auto text = presetFile ("Whole").loadFileAsString().toStdString();
+    const auto elementEnd = text.rfind ("/>") + 2;
+
+    std::vector<std::string> cuts;
+
+    for (size_t length = 0; length < elementEnd; ++length)
+        cuts.push_back (text.substr (0, length));
+
+    expectEachChangesNothing (cuts);
+
+    load (text.substr (0, elementEnd));
+    EXPECT_EQ (getValues(), std::vector<float> (19, 0.25f));
+}
+
+TEST_F (PresetFileTest, OnlyRegularFilesAreReadAndNoneIsWaitedFor)
+{
+    const auto elsewhere = home.getFolder().getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    const auto fifoElsewhere = elsewhere.getChildFile ("fifo");
+    ASSERT_TRUE (makeFifo (fifoElsewhere));
+
+    const std::vector<std::pair<const char*, std::function<bool (const juce::File&)>>> kinds{
+        { "a FIFO", makeFifo },
+        { "a link to a FIFO",
+          [&] (const juce::File& file) { return fifoElsewhere.createSymbolicLink (file, true); } },
+        { "a link to /dev/zero",
+          [] (const juce::File& file) { return juce::File ("/dev/zero").createSymbolicLink (file, true); } },
+    };
+
+    const auto defaultPreset = presetFile ("01 - Default");
+    setAll (0.125f);
+    const auto before = getValues();
+
+    for (const auto& [kind, make] : kinds)
+    {
+        SCOPED_TRACE (kind);
+        ASSERT_TRUE (make (defaultPreset));
+
+        runWatched (kind,
+                    [&]
+                    {
+                        const QuillmoteAudioProcessor constructed;
+
+                        for (auto* parameter : constructed.getParameters())
+                            EXPECT_EQ (parameter->getValue(), parameter->getDefaultValue());
+
+                        EXPECT_FALSE (constructed.isSuspended());
+
+                        processor.loadPresetFromFile (defaultPreset.getFullPathName());
+                    });
+
+        EXPECT_EQ (getValues(), before);
+        EXPECT_FALSE (processor.isSuspended());
+        ASSERT_TRUE (defaultPreset.deleteFile());
+    }
+}
+
+TEST_F (PresetFileTest, LinksAreFollowedAndFilesAboveOneMebibyteRefused)
+{
+    const auto text = "<Quillmote_SETTINGS" + parametersAt ("0.25") + "/>";
+    const auto target = home.getFolder().getChildFile ("target.tqp");
+    ASSERT_TRUE (target.replaceWithText (text));
+    ASSERT_TRUE (target.createSymbolicLink (presetFile ("Linked"), true));
+
+    setAll (0.125f);
+    processor.loadPresetFromFile (presetFile ("Linked").getFullPathName());
+    EXPECT_EQ (getValues(), std::vector<float> (19, 0.25f));
+
+    setAll (0.125f);
+    load (text + std::string (maxPresetFileSize + 1 - text.size(), ' '));
+    EXPECT_EQ (getValues(), std::vector<float> (19, 0.125f)) << "one byte too large";
+
+    load (text + std::string (maxPresetFileSize - text.size(), ' '));
+    EXPECT_EQ (getValues(), std::vector<float> (19, 0.25f)) << "just within the limit";
+}
+
+TEST_F (PresetFileTest, ADefaultPresetWithAMillionDigitValueIsReadWithoutThatNumber)
+{
+    const auto text = withAMillionDigitWet();
+    ASSERT_LT (text.size(), maxPresetFileSize);
+    ASSERT_TRUE (presetFile ("01 - Default").replaceWithData (text.data(), text.size()));
+
+    const QuillmoteAudioProcessor constructed;
+
+    const auto& parameters = constructed.getParameters();
+
+    for (int i = 0; i < parameters.size(); ++i)
+        EXPECT_EQ (parameters[i]->getValue(), i == FloatParameter::wet ? 0.0f : 0.25f) << i;
+}
+
+TEST_F (PresetFileTest, AHomeThatIsNotAnAbsolutePathGivesNoPresetsFolderAnywhere)
+{
+    const auto workingFolder = home.getFolder().getChildFile ("working");
+    ASSERT_TRUE (workingFolder.createDirectory());
+    const auto previousWorkingFolder = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (workingFolder.setAsCurrentWorkingDirectory());
+
+    const auto listHome = [this]
+    {
+        juce::StringArray names;
+
+        for (const auto& entry :
+             juce::RangedDirectoryIterator (home.getFolder(), true, "*", juce::File::findFilesAndDirectories))
+            names.add (entry.getFile().getRelativePathFrom (home.getFolder()));
+
+        names.sort (false);
+        return names;
+    };
+
+    const auto before = listHome();
+
+    for (const auto* homeText : { "", "relative/home", "./home", "../home", "Music", "~", "~/home" })
+    {
+        setenv ("HOME", homeText, 1);
+
+        {
+            QuillmoteAudioProcessor constructed;
+            EXPECT_EQ (constructed.savePresetToFile (workingFolder.getChildFile ("x.tqp")).getErrorMessage(),
+                       "The presets folder could not be created.")
+                << homeText;
+        }
+
+        EXPECT_EQ (listHome(), before) << homeText;
+    }
+
+    setenv ("HOME", home.getFolder().getFullPathName().toRawUTF8(), 1);
+    EXPECT_TRUE (previousWorkingFolder.setAsCurrentWorkingDirectory());
 }

@@ -82,11 +82,20 @@ TEST (PresetPathsTest, AFileWhereAFolderMustBeGivesAnEmptyPath)
     }
 }
 
-TEST (PresetPathsTest, AnEmptyHomeGivesAnEmptyPath)
+TEST (PresetPathsTest, AnEmptyOrRelativeHomeGivesAnEmptyPath)
 {
     TemporaryHome home;
-    setenv ("HOME", "", 1);
 
+    // Only the home path is asked for here: the processor's tests show, from a folder of their
+    // own, that no folder is then made anywhere.
+    for (const auto* relativeHome : { "relative/home", "./home", "../home", "~", "~/home" })
+    {
+        setenv ("HOME", relativeHome, 1);
+        EXPECT_EQ (PresetPaths().getUserHomePath(), "") << relativeHome;
+    }
+
+    setenv ("HOME", "", 1);
+    EXPECT_EQ (PresetPaths().getUserHomePath(), "");
     EXPECT_EQ (PresetPaths().getPresetsFolderPath(), "");
 }
 

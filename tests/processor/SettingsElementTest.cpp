@@ -100,22 +100,31 @@ TEST (SettingsElementTest, MalformedStateBytesGiveNoElement)
         EXPECT_EQ (readState (bytes), nullptr) << name;
 }
 
-TEST (SettingsElementTest, TextEndsAtLengthOrAtAZeroByte)
+TEST (SettingsElementTest, CutTextOrAZeroByteGivesNoElement)
 {
-    // The parser takes an element whose end is missing; the cut tag then no longer matches.
-    EXPECT_EQ (readState (makeStateBytes ("<Tag_SETTINGS a=\"1\"/>", 10u))->getTagName(), "Tag_SETTI");
-    EXPECT_EQ (readState (makeStateBytes (std::string ("<Tag_SET\0TINGS a=\"1\"/>", 22)))->getTagName(),
-               "Tag_SET");
+    const std::string valid = "<Tag_SETTINGS a=\"1\"/>";
+
+    for (const auto length : { 1u, 10u, 19u, 20u })
+        EXPECT_EQ (readState (makeStateBytes (valid, length)), nullptr) << length;
+
+    EXPECT_EQ (readState (makeStateBytes (std::string ("<Tag_SET\0TINGS a=\"1\"/>", 22))), nullptr);
+    EXPECT_EQ (readState (makeStateBytes (valid + std::string (1, '\0'))), nullptr);
 }
 
-TEST (SettingsElementTest, LengthBeyondTheDataReadsWhatIsThere)
+TEST (SettingsElementTest, LengthBeyondTheDataMeansTheStateWasCut)
 {
-    for (const auto length : { 1000u, 0x7fffffffu, 0x80000000u, 0xffffffffu })
-    {
-        const auto element = readState (makeStateBytes ("<Tag_SETTINGS a=\"1\"/>", length));
-        ASSERT_NE (element, nullptr) << length;
-        EXPECT_EQ (element->getStringAttribute ("a"), "1");
-    }
+    const std::string valid = "<Tag_SETTINGS a=\"1\"/>";
+
+    // The zero byte that ends the state is there, but the text is not all there.
+    for (const auto length :
+         { static_cast<juce::uint32> (valid.size() + 1), 1000u, 0x7fffffffu, 0x80000000u, 0xffffffffu })
+        EXPECT_EQ (readState (makeStateBytes (valid, length)), nullptr) << length;
+
+    // Bytes beyond the announced text are not part of it.
+    const auto element =
+        readState (makeStateBytes (valid + "trailing bytes", static_cast<juce::uint32> (valid.size())));
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getStringAttribute ("a"), "1");
 }
 
 TEST (SettingsElementTest, PresetTextWrapsOnceALineHoldsMoreThanSixtyCharacters)
