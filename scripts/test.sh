@@ -40,7 +40,9 @@ run_tests() # build-dir [ctest arguments...]
 {
     local dir="$1"
     shift
-    xvfb-run -a --server-args="-screen 0 1280x1024x24" \
+    # -noreset: the tests connect and leave side by side, and a server that resets whenever its last
+    # client leaves would cut off one that arrives meanwhile.
+    xvfb-run -a --server-args="-screen 0 1280x1024x24 -noreset" \
         ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 600 "$@"
 }
 
