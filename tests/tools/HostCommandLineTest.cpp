@@ -2,6 +2,7 @@
 #include "FifoReader.h"
 #include "PluginFormats.h"
 #include "TestDevices.h"
+#include "ToolTestSupport.h"
 #include "WavFiles.h"
 #include "WavFixtures.h"
 
@@ -9,27 +10,6 @@
 
 namespace
 {
-struct CommandResult
-{
-    int exitCode = -1;
-    juce::String output; // standard output and standard error together
-};
-
-CommandResult runCommand (const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    CommandResult result;
-
-    if (process.start (command))
-    {
-        result.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (-1);
-        result.exitCode = (int) process.getExitCode();
-    }
-
-    return result;
-}
-
 juce::StringArray hostCommand (const juce::StringArray& arguments)
 {
     juce::StringArray command{ QUILLMOTE_HOST_PATH };
@@ -62,38 +42,10 @@ juce::StringArray warningsIn (const juce::String& output)
     return warnings;
 }
 
-class HostCommandLineTest : public testing::Test
+class HostCommandLineTest : public ScratchFolderTest
 {
 protected:
-    juce::File folder = juce::File::createTempFile ("quillmote-host-test");
-    juce::File devices = juce::File::createTempFile ("quillmote-host-devices"); ///< see testDevice()
-
-    void SetUp() override
-    {
-        ASSERT_TRUE (folder.createDirectory());
-        ASSERT_TRUE (devices.createDirectory());
-    }
-
-    void TearDown() override
-    {
-        folder.deleteRecursively();
-        devices.deleteRecursively();
-    }
-
     juce::String pathOf (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
-
-    /** The names in the folder, hidden ones too: a temporary file left behind shows here. */
-    juce::StringArray namesInFolder() const
-    {
-        juce::StringArray names;
-
-        for (const auto& entry :
-             juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            names.add (entry.getFile().getFileName());
-
-        names.sort (false);
-        return names;
-    }
 };
 
 TEST_F (HostCommandLineTest, InfoListsTheFormatAndEveryParameter)
@@ -281,8 +233,7 @@ TEST_F (HostCommandLineTest, OutputsReplaceOnlyOrdinaryFilesAndFollowLinks)
     for (const auto& option : outputOptions)
     {
         SCOPED_TRACE (option.name);
-        folder.deleteRecursively();
-        folder.createDirectory();
+        emptyFolder();
         const auto target = juce::File (pathOf ("target"));
         target.replaceWithText ("old content");
 
@@ -332,8 +283,7 @@ TEST_F (HostCommandLineTest, AFailedWriteIsAnErrorAndLeavesNoFileBehind)
     for (const auto& option : outputOptions)
     {
         SCOPED_TRACE (option.name);
-        folder.deleteRecursively();
-        folder.createDirectory();
+        emptyFolder();
         const auto existing = juce::File (pathOf ("existing"));
         existing.replaceWithText ("old content");
 

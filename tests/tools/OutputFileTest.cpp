@@ -3,6 +3,7 @@
 #include "OutputFile.h"
 #include "FifoReader.h"
 #include "TestDevices.h"
+#include "ToolTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,37 +11,9 @@
 
 namespace
 {
-class OutputFileTest : public testing::Test
+class OutputFileTest : public ScratchFolderTest
 {
 protected:
-    juce::File folder = juce::File::createTempFile ("output-file-test");
-    juce::File devices = juce::File::createTempFile ("output-file-devices"); ///< see testDevice()
-
-    void SetUp() override
-    {
-        ASSERT_TRUE (folder.createDirectory());
-        ASSERT_TRUE (devices.createDirectory());
-    }
-
-    void TearDown() override
-    {
-        folder.deleteRecursively();
-        devices.deleteRecursively();
-    }
-
-    /** The names in the folder, hidden ones too: a temporary file left behind shows here. */
-    juce::StringArray namesInFolder() const
-    {
-        juce::StringArray names;
-
-        for (const auto& entry :
-             juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            names.add (entry.getFile().getFileName());
-
-        names.sort (false);
-        return names;
-    }
-
     /** Writes the text and commits it; a failed write shows in the commit. */
     static bool writeText (const juce::File& target, const juce::String& text, juce::String& error)
     {
@@ -100,8 +73,7 @@ TEST_F (OutputFileTest, OrdinaryFilesAreReplacedWholeAndLinksFollowed)
     for (const auto& testCase : cases)
     {
         SCOPED_TRACE (testCase.name);
-        folder.deleteRecursively();
-        folder.createDirectory();
+        emptyFolder();
         testCase.prepare (folder);
         const auto requested = folder.getChildFile (testCase.requested);
 
