@@ -273,6 +273,21 @@ TEST_F (HostCommandLineTest, OutputsReplaceOnlyOrdinaryFilesAndFollowLinks)
     }
 }
 
+TEST_F (HostCommandLineTest, OutputsGoToStandardOutputWhenItIsAPipe)
+{
+    // The command's standard output is a pipe here, which /dev/stdout leads to.
+    const auto nullDevice = testDevice (devices, TestDevice::null).getFullPathName();
+    ASSERT_TRUE (juce::File (nullDevice).exists()) << "no device to write to";
+
+    for (const auto& option : outputOptions)
+    {
+        SCOPED_TRACE (option.name);
+        const auto result = runHost (option.command ("/dev/stdout", nullDevice));
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_FALSE (result.output.contains ("cannot write")) << result.output;
+    }
+}
+
 TEST_F (HostCommandLineTest, AFailedWriteIsAnErrorAndLeavesNoFileBehind)
 {
     const auto nullDevice = testDevice (devices, TestDevice::null).getFullPathName();

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -145,6 +147,48 @@ TEST_F (OutputFileTest, DevicesAndFifosAreWrittenIntoAndNeverReplaced)
     ASSERT_EQ (lstat (fifo.getFullPathName().toRawUTF8(), &status), 0);
     EXPECT_TRUE (S_ISFIFO (status.st_mode));
     EXPECT_EQ (namesInFolder(), juce::StringArray{ "fifo" });
+}
+
+TEST_F (OutputFileTest, PipesBehindDescriptorLinksAreWrittenInto)
+{
+    // /dev/stdout and the like lead through /proc/self/fd to a pipe that has no path of its own.
+    const struct
+    {
+        const char* name;
+        std::function<juce::File (const juce::File& folder, int descriptor)> path;
+    } cases[] = {
+        { "/proc/self/fd", [] (const juce::File&, int descriptor)
+          { return juce::File ("/proc/self/fd/" + juce::String (descriptor)); } },
+        { "/dev/fd", [] (const juce::File&, int descriptor)
+          { return juce::File ("/dev/fd/" + juce::String (descriptor)); } },
+        { "a link to /proc/self/fd",
+          [] (const juce::File& f, int descriptor)
+          {
+              const auto link = f.getChildFile ("out.txt");
+              symlink (("/proc/self/fd/" + juce::String (descriptor)).toRawUTF8(),
+                       link.getFullPathName().toRawUTF8());
+              return link;
+          } },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.name);
+        emptyFolder();
+        int ends[2];
+        ASSERT_EQ (pipe2 (ends, O_NONBLOCK | O_CLOEXEC), 0);
+
+        juce::String error;
+        EXPECT_TRUE (writeText (testCase.path (folder, ends[1]), "through the pipe", error)) << error;
+        ::close (ends[1]);
+
+        char received[64] = {};
+        const auto numRead = ::read (ends[0], received, sizeof (received) - 1);
+        ::close (ends[0]);
+
+        EXPECT_EQ (juce::String (received, (size_t) juce::jmax ((ssize_t) 0, numRead)), "through the pipe");
+        EXPECT_EQ (namesInFolder().size(), juce::String (testCase.name).startsWith ("a link") ? 1 : 0);
+    }
 }
 
 TEST_F (OutputFileTest, FailedWritesAndFoldersAreReported)
