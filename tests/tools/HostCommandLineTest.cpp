@@ -77,6 +77,11 @@ TEST_F (HostCommandLineTest, RejectsBadArgumentsWithAClearMessage)
                           juce::String::repeatedString ("</a>", 100000));
     juce::File (pathOf ("doctype.tqp"))
         .replaceWithText ("<!DOCTYPE a [<!ENTITY e \"x\">]>\n<Quillmote_SETTINGS Wet=\"&e;\"/>\n");
+    // States are read from regular files of at most a mebibyte, never from a device, which could
+    // be endless: such a file is not read at all (rather than read and found to hold no settings).
+    const auto stateDevice = testDevice (devices, TestDevice::null).getFullPathName();
+    ASSERT_TRUE (juce::File (pathOf ("large.bin")).create());
+    ASSERT_EQ (truncate (pathOf ("large.bin").toRawUTF8(), (1 << 20) + 1), 0);
     const auto render = [this] (const juce::StringArray& options)
     {
         juce::StringArray arguments{ "render",           QUILLMOTE_VST3_PATH, "-o",
@@ -88,7 +93,7 @@ TEST_F (HostCommandLineTest, RejectsBadArgumentsWithAClearMessage)
     const struct
     {
         juce::StringArray arguments;
-        const char* message;
+        juce::String message;
     } cases[] = {
         { { "info", pathOf ("missing.vst3") }, "no such file" },
         { { "info", pathOf ("noise.wav") }, "not a plug-in" },
@@ -120,6 +125,9 @@ TEST_F (HostCommandLineTest, RejectsBadArgumentsWithAClearMessage)
         { render ({ "--set", "Wet=0.5.1" }), "from 0 to 1" },
         { render ({ "--state-in", pathOf ("garbage.bin") }), "holds no plug-in settings" },
         { render ({ "--state-in", pathOf ("other.bin") }), "the state given is not one of this plug-in's" },
+        { render ({ "--state-in", stateDevice }), "cannot read state from " + stateDevice + "\n" },
+        { render ({ "--state-in", pathOf ("large.bin") }),
+          "cannot read state from " + pathOf ("large.bin") + "\n" },
         { { "state", QUILLMOTE_VST3_PATH, "-o", pathOf ("out.wav"), "--state-in", pathOf ("noise.wav") },
           "holds no plug-in settings" },
         { render ({ "-i", pathOf ("wide.wav") }), "cannot read audio" },
