@@ -120,4 +120,15 @@ TEST (EditorCommandTest, RejectsBadArgumentsAndAMissingDisplay)
         EXPECT_FALSE (run.output.contains (editorLine)) << run.output;
     }
 }
+TEST (EditorCommandTest, HelpPrintsTheUsageWithoutNeedingADisplay)
+{
+    for (const auto& arguments :
+         { juce::StringArray{ "editor", "--help" }, juce::StringArray{ "editor", "-h" },
+           juce::StringArray{ "editor", QUILLMOTE_VST3_PATH, "--help" } })
+    {
+        const auto run = runHostOnDisplay (":65000", arguments);
+        EXPECT_EQ (run.exitCode, 0) << arguments.joinIntoString (" ") << "\n" << run.output;
+        EXPECT_TRUE (run.output.startsWith ("usage: quillmote-host editor PLUGIN")) << run.output;
+    }
+}
 } // namespace
