@@ -82,6 +82,14 @@ std::unique_ptr<TimedProcessor> makeProcessor (double rate)
     return processor;
 }
 
+/** Fills every channel of the block with noise of the given peak (0 gives silence). */
+void fillWithNoise (juce::AudioBuffer<float>& block, juce::Random& random, float peak)
+{
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            block.setSample (channel, i, peak * (2.0f * random.nextFloat() - 1.0f));
+}
+
 /** Feeds `seconds` of audio through the processor in stereo blocks: noise of the given peak, or
     silence at 0; returns the load of that stretch. */
 Load processAudio (QuillmoteAudioProcessor& processor, double seconds, float peak)
@@ -94,9 +102,7 @@ Load processAudio (QuillmoteAudioProcessor& processor, double seconds, float pea
 
     for (int b = 0; b < blocks; ++b)
     {
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < blockSize; ++i)
-                block.setSample (channel, i, peak * (2.0f * random.nextFloat() - 1.0f));
+        fillWithNoise (block, random, peak);
 
         processor.processBlock (block, midi);
     }
@@ -111,9 +117,7 @@ Load guardInput (double seconds)
     juce::AudioBuffer<float> block (2, blockSize);
     juce::Random random (5);
 
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < blockSize; ++i)
-            block.setSample (channel, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+    fillWithNoise (block, random, 0.5f);
 
     const int blocks = (int) (seconds * sampleRate) / blockSize;
     const LoadMeter meter;

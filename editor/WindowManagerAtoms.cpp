@@ -41,8 +41,8 @@ void WindowManagerAtoms::create()
         {
             char* names[] = { wmProtocols, wmTakeFocus, wmDeleteWindow, wmState };
             unsigned long atoms[std::size (names)] = {};
-            internAtoms (display, names, (int) std::size (names), 0,
-                         atoms); // only_if_exists False: create them
+            constexpr int onlyIfExists = 0; // create the atoms that do not exist yet
+            internAtoms (display, names, (int) std::size (names), onlyIfExists, atoms);
             closeDisplay (display);
         }
     }

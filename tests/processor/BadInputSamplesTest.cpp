@@ -101,17 +101,6 @@ std::vector<Event> eventsOfTheStream()
     return events;
 }
 
-Signal noise (size_t length, juce::int64 seed)
-{
-    juce::Random random (seed);
-    Signal signal (length);
-
-    for (auto& s : signal)
-        s = 0.5f * (2.0f * random.nextFloat() - 1.0f);
-
-    return signal;
-}
-
 /** A processor with every stage running, the comb at its highest feedback and a short delay, wet
     and dry at their highest gains, and Freeze either bypassed or with a short response built. */
 class Twin
@@ -164,7 +153,7 @@ std::string describe (const Setting& setting)
 
 void checkSetting (const Setting& setting, const std::vector<Event>& events, size_t length)
 {
-    const auto clean = std::vector<Signal>{ noise (length, 1), noise (length, 2) };
+    const auto clean = std::vector<Signal>{ noise (length, 0.5f, 1), noise (length, 0.5f, 2) };
     auto bad = clean;
     auto silenced = clean;
 

@@ -10,17 +10,6 @@ namespace
 using Signal = ProcessorHarness::Signal;
 using Only = ProcessorHarness::Only;
 
-Signal noise (size_t length, float amplitude, juce::int64 seed)
-{
-    juce::Random random (seed);
-    Signal signal (length);
-
-    for (auto& s : signal)
-        s = amplitude * (2.0f * random.nextFloat() - 1.0f);
-
-    return signal;
-}
-
 double rms (const Signal& signal, size_t start, size_t length)
 {
     double sum = 0.0;

@@ -32,10 +32,7 @@ std::vector<float> decodeRecording()
 /** The crop that "Freeze Size" at value v keeps, computed as the parameter computes its share. */
 std::vector<float> crop (const std::vector<float>& recording, float v)
 {
-    const Utilities utilities;
-    const auto share =
-        utilities.fromNormalisedLog (utilities.mapRange (0.0f, 1.0f, 0.01f, 1.0f, v), 0.01f, 25.0f) / 25.0f;
-    const auto length = FreezeImpulseShaper::cropLength ((int) recording.size(), share);
+    const auto length = FreezeImpulseShaper::cropLength ((int) recording.size(), FreezeStage::sizeShare (v));
     return { recording.begin(), recording.begin() + length };
 }
 
@@ -84,30 +81,12 @@ protected:
     /** The first `length` output frames for a unit impulse, checking that both channels agree. */
     std::vector<float> impulseResponse (int length)
     {
-        std::vector<float> out;
-        juce::AudioBuffer<float> block (2, blockSize);
-        juce::MidiBuffer midi;
+        const auto output = FreezeStage::impulseResponse (processor, blockSize, length);
 
-        for (bool first = true; (int) out.size() < length; first = false)
-        {
-            block.clear();
+        for (int i = 0; i < output.getNumSamples(); ++i)
+            EXPECT_EQ (output.getSample (0, i), output.getSample (1, i)) << "frame " << i;
 
-            if (first)
-            {
-                block.setSample (0, 0, 1.0f);
-                block.setSample (1, 0, 1.0f);
-            }
-
-            processor.processBlock (block, midi);
-
-            for (int i = 0; i < blockSize; ++i)
-                EXPECT_EQ (block.getSample (0, i), block.getSample (1, i)) << "frame " << out.size();
-
-            out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
-        }
-
-        out.resize ((size_t) length);
-        return out;
+        return { output.getReadPointer (0), output.getReadPointer (0) + length };
     }
 
     /** Expects the output to be the Freeze level times the response, then silence. */

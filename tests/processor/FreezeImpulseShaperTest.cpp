@@ -18,6 +18,15 @@ std::vector<float> ramp (int length)
 
     return samples;
 }
+
+/** The first cropLength frames at crop resampled at the speed ratio, by a fresh interpolator. */
+std::vector<float> resample (const float* crop, int cropLength, double ratio)
+{
+    std::vector<float> out ((size_t) FreezeImpulseShaper::resampledLength (cropLength, ratio));
+    juce::LagrangeInterpolator interpolator;
+    FreezeImpulseShaper::resample (interpolator, ratio, crop, cropLength, out.data(), (int) out.size());
+    return out;
+}
 } // namespace
 
 TEST (FreezeImpulseShaperTest, CropKeepsTheShareOfTheRecordingAndAtLeastTwoFrames)
@@ -59,14 +68,9 @@ TEST (FreezeImpulseShaperTest, ResampledLengthFollowsTheHostRate)
 
 TEST (FreezeImpulseShaperTest, AtTheRecordingsOwnRateTheCropIsCopiedUnchanged)
 {
-    juce::LagrangeInterpolator interpolator;
-    std::vector<float> crop{ 0.5f, -0.25f, 0.125f, 1.0f, -1.0f, 0.3f };
-    std::vector<float> out (crop.size());
+    const std::vector<float> crop{ 0.5f, -0.25f, 0.125f, 1.0f, -1.0f, 0.3f };
 
-    FreezeImpulseShaper::resample (interpolator, 1.0, crop.data(), (int) crop.size(), out.data(),
-                                   (int) out.size());
-
-    EXPECT_EQ (out, crop);
+    EXPECT_EQ (resample (crop.data(), (int) crop.size(), 1.0), crop);
 }
 
 TEST (FreezeImpulseShaperTest, ResamplingFollowsALinearRampAtTheInterpolatorsLatencyScaledByTheRatio)
@@ -78,12 +82,7 @@ TEST (FreezeImpulseShaperTest, ResamplingFollowsALinearRampAtTheInterpolatorsLat
     for (const auto sampleRate : { 96000.0, 48000.0, 32000.0 })
     {
         const auto ratio = FreezeImpulseShaper::speedRatio (sampleRate);
-        const auto length = FreezeImpulseShaper::resampledLength ((int) crop.size(), ratio);
-        std::vector<float> out ((size_t) length);
-        juce::LagrangeInterpolator interpolator;
-
-        FreezeImpulseShaper::resample (interpolator, ratio, crop.data(), (int) crop.size(), out.data(),
-                                       length);
+        const auto out = resample (crop.data(), (int) crop.size(), ratio);
 
         for (int k = (int) (5 / ratio); k * ratio < crop.size() - 3; ++k)
             ASSERT_NEAR (out[(size_t) k], (k * ratio - 2.0) * ratio, 2.0e-3)
@@ -100,12 +99,7 @@ TEST (FreezeImpulseShaperTest, TheResampledResponseKeepsTheCropsSumAtEveryRate)
     for (const auto sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0, 32000.0 })
     {
         const auto ratio = FreezeImpulseShaper::speedRatio (sampleRate);
-        const auto length = FreezeImpulseShaper::resampledLength ((int) crop.size(), ratio);
-        std::vector<float> out ((size_t) length);
-        juce::LagrangeInterpolator interpolator;
-
-        FreezeImpulseShaper::resample (interpolator, ratio, crop.data(), (int) crop.size(), out.data(),
-                                       length);
+        const auto out = resample (crop.data(), (int) crop.size(), ratio);
 
         const auto sum = std::accumulate (out.begin(), out.end(), 0.0);
         EXPECT_NEAR (sum, 2205.0, 2.0) << sampleRate << " Hz";
@@ -122,13 +116,9 @@ TEST (FreezeImpulseShaperTest, ResamplingReadsZerosBeyondTheCrop)
         std::fill (storage.begin(), storage.begin() + cropLength, 1.0f);
 
         const auto ratio = FreezeImpulseShaper::speedRatio (sampleRate);
-        const auto length = FreezeImpulseShaper::resampledLength (cropLength, ratio);
-        std::vector<float> out ((size_t) length);
-        juce::LagrangeInterpolator interpolator;
+        const auto out = resample (storage.data(), cropLength, ratio);
 
-        FreezeImpulseShaper::resample (interpolator, ratio, storage.data(), cropLength, out.data(), length);
-
-        for (int k = 0; k < length; ++k)
+        for (int k = 0; k < (int) out.size(); ++k)
             ASSERT_TRUE (std::isfinite (out[(size_t) k])) << sampleRate << " Hz, frame " << k;
     }
 }

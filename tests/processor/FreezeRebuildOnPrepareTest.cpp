@@ -33,38 +33,21 @@ bool waitForPendingRebuild (QuillmoteAudioProcessor& processor)
 /** The left output for a unit impulse, in blocks of the prepared size, after the first call. */
 std::vector<float> impulseResponse (QuillmoteAudioProcessor& processor, int blockSize, int length)
 {
-    std::vector<float> out;
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
     block.clear();
     processor.processBlock (block, midi); // the first call after construction passes untouched
 
-    for (bool first = true; (int) out.size() < length; first = false)
-    {
-        block.clear();
-
-        if (first)
-        {
-            block.setSample (0, 0, 1.0f);
-            block.setSample (1, 0, 1.0f);
-        }
-
-        processor.processBlock (block, midi);
-        out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
-    }
-
-    return out;
+    const auto output = FreezeStage::impulseResponse (processor, blockSize, length);
+    return { output.getReadPointer (0), output.getReadPointer (0) + output.getNumSamples() };
 }
 
 /** Frames of the response that sizeValue gives at the rate. */
 int expectedLength (double sampleRate)
 {
-    const Utilities utilities;
-    const auto share =
-        utilities.fromNormalisedLog (utilities.mapRange (0.0f, 1.0f, 0.01f, 1.0f, sizeValue), 0.01f, 25.0f) /
-        25.0f;
-    return FreezeImpulseShaper::resampledLength (FreezeImpulseShaper::cropLength (recordingLength, share),
-                                                 FreezeImpulseShaper::speedRatio (sampleRate));
+    return FreezeImpulseShaper::resampledLength (
+        FreezeImpulseShaper::cropLength (recordingLength, FreezeStage::sizeShare (sizeValue)),
+        FreezeImpulseShaper::speedRatio (sampleRate));
 }
 
 /** The last frame at -120 dB or above: past the response only the convolution's rounding remains. */

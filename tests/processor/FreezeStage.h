@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Utilities.h"
 #include "processor/QuillmoteAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -53,6 +54,44 @@ inline bool runMessageLoopUntil (const std::function<bool()>& done)
 inline bool waitForRebuild (const QuillmoteAudioProcessor& processor, int rebuildsBefore)
 {
     return runMessageLoopUntil ([&] { return processor.getImpulseRebuildCount() > rebuildsBefore; });
+}
+
+/** The share of the recording that "Freeze Size" at value v keeps, computed as the parameter
+    computes it. */
+inline float sizeShare (float v)
+{
+    const Utilities utilities;
+    return utilities.fromNormalisedLog (utilities.mapRange (0.0f, 1.0f, 0.01f, 1.0f, v), 0.01f, 25.0f) /
+           25.0f;
+}
+
+/** The output for a unit impulse on both channels, processed in blocks of blockSize until at
+    least numFrames frames have come out: whole blocks, both channels. */
+inline juce::AudioBuffer<float> impulseResponse (QuillmoteAudioProcessor& processor, int blockSize,
+                                                 int numFrames)
+{
+    const auto numBlocks = (numFrames + blockSize - 1) / blockSize;
+    juce::AudioBuffer<float> output (2, numBlocks * blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        block.clear();
+
+        if (b == 0)
+        {
+            block.setSample (0, 0, 1.0f);
+            block.setSample (1, 0, 1.0f);
+        }
+
+        processor.processBlock (block, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, b * blockSize, block, channel, 0, blockSize);
+    }
+
+    return output;
 }
 
 /** Processes one stereo block of noise; true when any output sample is not zero. */

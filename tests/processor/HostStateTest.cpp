@@ -247,7 +247,7 @@ TEST_F (HostStateTest, MalformedStateChangesNothingAndResumesProcessing)
     auto headerOnly = makeStateBytes ("");
     headerOnly.setSize (8);
 
-    const std::vector<std::pair<const char*, juce::MemoryBlock>> cases{
+    const std::vector<std::pair<std::string, juce::MemoryBlock>> cases{
         { "empty", {} },
         { "header only", headerOnly },
         { "wrong magic number", wrongMagic },
@@ -260,16 +260,9 @@ TEST_F (HostStateTest, MalformedStateChangesNothingAndResumesProcessing)
         { "tag with a prefix", makeStateBytes ("<xQuillmote_SETTINGS" + allParametersAt ("0.25") + "/>") },
     };
 
-    moveAwayFromDefaults();
+    expectEachChangesNothing (cases);
+
     const auto before = getState (processor);
-
-    for (const auto& [name, bytes] : cases)
-    {
-        setState (bytes);
-        EXPECT_EQ (getState (processor), before) << name;
-        EXPECT_FALSE (processor.isSuspended()) << name;
-    }
-
     processor.setStateInformation (nullptr, 0);
     EXPECT_EQ (getState (processor), before);
     EXPECT_FALSE (processor.isSuspended());

@@ -89,6 +89,18 @@ inline ProcessorHarness::Signal impulseAt (size_t frame, size_t length)
     return signal;
 }
 
+/** White noise of the given peak amplitude, the same for the same seed. */
+inline ProcessorHarness::Signal noise (size_t length, float amplitude, juce::int64 seed)
+{
+    juce::Random random (seed);
+    ProcessorHarness::Signal signal (length);
+
+    for (auto& s : signal)
+        s = amplitude * (2.0f * random.nextFloat() - 1.0f);
+
+    return signal;
+}
+
 /** A sine of the given frequency and amplitude. */
 inline ProcessorHarness::Signal sine (double hz, double sampleRate, float amplitude, size_t length)
 {

@@ -14,17 +14,6 @@ namespace
 using Signal = ProcessorHarness::Signal;
 using Only = ProcessorHarness::Only;
 
-Signal noise (size_t length, juce::int64 seed)
-{
-    juce::Random random (seed);
-    Signal signal (length);
-
-    for (auto& s : signal)
-        s = 0.8f * (2.0f * random.nextFloat() - 1.0f);
-
-    return signal;
-}
-
 /** A block of the given channels, each a copy of its signal. */
 juce::AudioBuffer<float> blockOf (std::initializer_list<const Signal*> channels)
 {
@@ -85,7 +74,7 @@ TEST (QuillmoteAudioProcessorTest, TheFactoryMakesTheProcessorWithItsIdentityAnd
     // It processes audio: a block after the first comes back changed and finite.
     plugin->prepareToPlay (48000.0, 128);
     juce::MidiBuffer midi;
-    const auto input = noise (128, 1);
+    const auto input = noise (128, 0.8f, 1);
 
     for (int call = 0; call < 2; ++call)
     {
@@ -140,7 +129,7 @@ TEST (QuillmoteAudioProcessorTest, AdmitsOnlyItsThreeChannelConfigurations)
 
 TEST (QuillmoteAudioProcessorTest, MonoInputsRunTheEngineOnTheInputInBothChannels)
 {
-    const auto input = noise (1000, 2);
+    const auto input = noise (1000, 0.8f, 2);
 
     ProcessorHarness stereo (2, 2);
     stereo.set (FloatParameter::feedbackAmount, 0.6f);
@@ -174,8 +163,8 @@ TEST (QuillmoteAudioProcessorTest, OtherLayoutsAndDspBypassLeaveBlocksUntouched)
     };
 
     const Case cases[] = { { 1, 1, true }, { 1, 2, true }, { 2, 2, true }, { 2, 1, false }, { 2, 6, false } };
-    const auto left = noise (300, 3);
-    const auto right = noise (300, 4);
+    const auto left = noise (300, 0.8f, 3);
+    const auto right = noise (300, 0.8f, 4);
 
     for (const auto& c : cases)
     {
@@ -281,8 +270,8 @@ TEST (QuillmoteAudioProcessorTest, PrepareTakesBadRatesAs44100AndSetsTheRampLeng
 
 TEST (QuillmoteAudioProcessorTest, BlocksLongerThanPreparedAreProcessedWhole)
 {
-    const auto left = noise (3000, 5);
-    const auto right = noise (3000, 6);
+    const auto left = noise (3000, 0.8f, 5);
+    const auto right = noise (3000, 0.8f, 6);
     std::vector<std::vector<Signal>> outputs;
 
     for (auto preparedSize : { 3000, 64 })
@@ -314,7 +303,7 @@ TEST (QuillmoteAudioProcessorTest, BlocksLongerThanPreparedAreProcessedWhole)
 
 TEST (QuillmoteAudioProcessorTest, ProcessingAllocatesNothingForBlocksUpToThePreparedSize)
 {
-    const auto input = noise (512, 7);
+    const auto input = noise (512, 0.8f, 7);
 
     for (auto [inputs, outputs] : { std::pair{ 2, 2 }, std::pair{ 1, 1 }, std::pair{ 1, 2 } })
     {

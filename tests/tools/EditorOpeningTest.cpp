@@ -1,6 +1,7 @@
 // Opening and closing the editor through each built binary, in quillmote-host's editor command, on
 // an X server of its own that runs no window manager: as on a render server or a CI machine.
 #include "PluginFormats.h"
+#include "ToolTestSupport.h"
 
 #include <algorithm>
 #include <csignal>
@@ -58,29 +59,12 @@ private:
     juce::String display = ":";
 };
 
-struct HostRun
-{
-    int exitCode = -1;
-    juce::String output; // standard output and standard error together
-};
-
 /** Runs quillmote-host with the arguments and DISPLAY set to the given display. */
-HostRun runHostOnDisplay (const juce::String& display, const juce::StringArray& arguments)
+CommandResult runHostOnDisplay (const juce::String& display, const juce::StringArray& arguments)
 {
     juce::StringArray command{ "env", "DISPLAY=" + display, QUILLMOTE_HOST_PATH };
     command.addArray (arguments);
-
-    juce::ChildProcess process;
-    HostRun result;
-
-    if (process.start (command))
-    {
-        result.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (-1);
-        result.exitCode = (int) process.getExitCode();
-    }
-
-    return result;
+    return runCommand (command);
 }
 
 const juce::String editorLine = "opened and closed the editor (800 x 396)";
@@ -134,6 +118,17 @@ TEST (EditorCommandTest, RejectsBadArgumentsAndAMissingDisplay)
             << testCase.arguments.joinIntoString (" ") << "\n"
             << run.output;
         EXPECT_FALSE (run.output.contains (editorLine)) << run.output;
+    }
+}
+TEST (EditorCommandTest, HelpPrintsTheUsageWithoutNeedingADisplay)
+{
+    for (const auto& arguments :
+         { juce::StringArray{ "editor", "--help" }, juce::StringArray{ "editor", "-h" },
+           juce::StringArray{ "editor", QUILLMOTE_VST3_PATH, "--help" } })
+    {
+        const auto run = runHostOnDisplay (":65000", arguments);
+        EXPECT_EQ (run.exitCode, 0) << arguments.joinIntoString (" ") << "\n" << run.output;
+        EXPECT_TRUE (run.output.startsWith ("usage: quillmote-host editor PLUGIN")) << run.output;
     }
 }
 } // namespace

@@ -176,7 +176,8 @@ TEST (FloatWavWriterTest, SizesBeyondWhatRiffHoldsAreWrittenAsRf64)
 
 TEST (FloatWavWriterTest, AFileCutShortOfItsRf64HeaderIsReadForWhatItHolds)
 {
-    const auto file = juce::File::createTempFile (".wav");
+    const juce::TemporaryFile temporary (".wav");
+    const auto& file = temporary.getFile();
     constexpr juce::int64 announced = 600'000'000; // 4.8 GB of stereo data
     constexpr int held = 1000;
 
@@ -190,7 +191,6 @@ TEST (FloatWavWriterTest, AFileCutShortOfItsRf64HeaderIsReadForWhatItHolds)
 
     juce::String error;
     const auto contents = WavFiles::read (file, error);
-    file.deleteFile();
     ASSERT_TRUE (contents.has_value()) << error;
     EXPECT_EQ (contents->audio.getNumSamples(), held);
     EXPECT_EQ (contents->audio.getSample (1, held - 1), rampSignal (2, held).getSample (1, held - 1));

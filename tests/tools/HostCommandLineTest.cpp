@@ -2,6 +2,7 @@
 #include "FifoReader.h"
 #include "PluginFormats.h"
 #include "TestDevices.h"
+#include "ToolTestSupport.h"
 #include "WavFiles.h"
 #include "WavFixtures.h"
 
@@ -9,27 +10,6 @@
 
 namespace
 {
-struct CommandResult
-{
-    int exitCode = -1;
-    juce::String output; // standard output and standard error together
-};
-
-CommandResult runCommand (const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    CommandResult result;
-
-    if (process.start (command))
-    {
-        result.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (-1);
-        result.exitCode = (int) process.getExitCode();
-    }
-
-    return result;
-}
-
 juce::StringArray hostCommand (const juce::StringArray& arguments)
 {
     juce::StringArray command{ QUILLMOTE_HOST_PATH };
@@ -62,38 +42,10 @@ juce::StringArray warningsIn (const juce::String& output)
     return warnings;
 }
 
-class HostCommandLineTest : public testing::Test
+class HostCommandLineTest : public ScratchFolderTest
 {
 protected:
-    juce::File folder = juce::File::createTempFile ("quillmote-host-test");
-    juce::File devices = juce::File::createTempFile ("quillmote-host-devices"); ///< see testDevice()
-
-    void SetUp() override
-    {
-        ASSERT_TRUE (folder.createDirectory());
-        ASSERT_TRUE (devices.createDirectory());
-    }
-
-    void TearDown() override
-    {
-        folder.deleteRecursively();
-        devices.deleteRecursively();
-    }
-
     juce::String pathOf (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
-
-    /** The names in the folder, hidden ones too: a temporary file left behind shows here. */
-    juce::StringArray namesInFolder() const
-    {
-        juce::StringArray names;
-
-        for (const auto& entry :
-             juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            names.add (entry.getFile().getFileName());
-
-        names.sort (false);
-        return names;
-    }
 };
 
 TEST_F (HostCommandLineTest, InfoListsTheFormatAndEveryParameter)
@@ -125,6 +77,11 @@ TEST_F (HostCommandLineTest, RejectsBadArgumentsWithAClearMessage)
                           juce::String::repeatedString ("</a>", 100000));
     juce::File (pathOf ("doctype.tqp"))
         .replaceWithText ("<!DOCTYPE a [<!ENTITY e \"x\">]>\n<Quillmote_SETTINGS Wet=\"&e;\"/>\n");
+    // States are read from regular files of at most a mebibyte, never from a device, which could
+    // be endless: such a file is not read at all (rather than read and found to hold no settings).
+    const auto stateDevice = testDevice (devices, TestDevice::null).getFullPathName();
+    ASSERT_TRUE (juce::File (pathOf ("large.bin")).create());
+    ASSERT_EQ (truncate (pathOf ("large.bin").toRawUTF8(), (1 << 20) + 1), 0);
     const auto render = [this] (const juce::StringArray& options)
     {
         juce::StringArray arguments{ "render",           QUILLMOTE_VST3_PATH, "-o",
@@ -136,7 +93,7 @@ TEST_F (HostCommandLineTest, RejectsBadArgumentsWithAClearMessage)
     const struct
     {
         juce::StringArray arguments;
-        const char* message;
+        juce::String message;
     } cases[] = {
         { { "info", pathOf ("missing.vst3") }, "no such file" },
         { { "info", pathOf ("noise.wav") }, "not a plug-in" },
@@ -168,6 +125,9 @@ TEST_F (HostCommandLineTest, RejectsBadArgumentsWithAClearMessage)
         { render ({ "--set", "Wet=0.5.1" }), "from 0 to 1" },
         { render ({ "--state-in", pathOf ("garbage.bin") }), "holds no plug-in settings" },
         { render ({ "--state-in", pathOf ("other.bin") }), "the state given is not one of this plug-in's" },
+        { render ({ "--state-in", stateDevice }), "cannot read state from " + stateDevice + "\n" },
+        { render ({ "--state-in", pathOf ("large.bin") }),
+          "cannot read state from " + pathOf ("large.bin") + "\n" },
         { { "state", QUILLMOTE_VST3_PATH, "-o", pathOf ("out.wav"), "--state-in", pathOf ("noise.wav") },
           "holds no plug-in settings" },
         { render ({ "-i", pathOf ("wide.wav") }), "cannot read audio" },
@@ -281,8 +241,7 @@ TEST_F (HostCommandLineTest, OutputsReplaceOnlyOrdinaryFilesAndFollowLinks)
     for (const auto& option : outputOptions)
     {
         SCOPED_TRACE (option.name);
-        folder.deleteRecursively();
-        folder.createDirectory();
+        emptyFolder();
         const auto target = juce::File (pathOf ("target"));
         target.replaceWithText ("old content");
 
@@ -322,6 +281,21 @@ TEST_F (HostCommandLineTest, OutputsReplaceOnlyOrdinaryFilesAndFollowLinks)
     }
 }
 
+TEST_F (HostCommandLineTest, OutputsGoToStandardOutputWhenItIsAPipe)
+{
+    // The command's standard output is a pipe here, which /dev/stdout leads to.
+    const auto nullDevice = testDevice (devices, TestDevice::null).getFullPathName();
+    ASSERT_TRUE (juce::File (nullDevice).exists()) << "no device to write to";
+
+    for (const auto& option : outputOptions)
+    {
+        SCOPED_TRACE (option.name);
+        const auto result = runHost (option.command ("/dev/stdout", nullDevice));
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_FALSE (result.output.contains ("cannot write")) << result.output;
+    }
+}
+
 TEST_F (HostCommandLineTest, AFailedWriteIsAnErrorAndLeavesNoFileBehind)
 {
     const auto nullDevice = testDevice (devices, TestDevice::null).getFullPathName();
@@ -332,8 +306,7 @@ TEST_F (HostCommandLineTest, AFailedWriteIsAnErrorAndLeavesNoFileBehind)
     for (const auto& option : outputOptions)
     {
         SCOPED_TRACE (option.name);
-        folder.deleteRecursively();
-        folder.createDirectory();
+        emptyFolder();
         const auto existing = juce::File (pathOf ("existing"));
         existing.replaceWithText ("old content");
 

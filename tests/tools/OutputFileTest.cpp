@@ -3,44 +3,19 @@
 #include "OutputFile.h"
 #include "FifoReader.h"
 #include "TestDevices.h"
+#include "ToolTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
-class OutputFileTest : public testing::Test
+class OutputFileTest : public ScratchFolderTest
 {
 protected:
-    juce::File folder = juce::File::createTempFile ("output-file-test");
-    juce::File devices = juce::File::createTempFile ("output-file-devices"); ///< see testDevice()
-
-    void SetUp() override
-    {
-        ASSERT_TRUE (folder.createDirectory());
-        ASSERT_TRUE (devices.createDirectory());
-    }
-
-    void TearDown() override
-    {
-        folder.deleteRecursively();
-        devices.deleteRecursively();
-    }
-
-    /** The names in the folder, hidden ones too: a temporary file left behind shows here. */
-    juce::StringArray namesInFolder() const
-    {
-        juce::StringArray names;
-
-        for (const auto& entry :
-             juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            names.add (entry.getFile().getFileName());
-
-        names.sort (false);
-        return names;
-    }
-
     /** Writes the text and commits it; a failed write shows in the commit. */
     static bool writeText (const juce::File& target, const juce::String& text, juce::String& error)
     {
@@ -100,8 +75,7 @@ TEST_F (OutputFileTest, OrdinaryFilesAreReplacedWholeAndLinksFollowed)
     for (const auto& testCase : cases)
     {
         SCOPED_TRACE (testCase.name);
-        folder.deleteRecursively();
-        folder.createDirectory();
+        emptyFolder();
         testCase.prepare (folder);
         const auto requested = folder.getChildFile (testCase.requested);
 
@@ -173,6 +147,48 @@ TEST_F (OutputFileTest, DevicesAndFifosAreWrittenIntoAndNeverReplaced)
     ASSERT_EQ (lstat (fifo.getFullPathName().toRawUTF8(), &status), 0);
     EXPECT_TRUE (S_ISFIFO (status.st_mode));
     EXPECT_EQ (namesInFolder(), juce::StringArray{ "fifo" });
+}
+
+TEST_F (OutputFileTest, PipesBehindDescriptorLinksAreWrittenInto)
+{
+    // /dev/stdout and the like lead through /proc/self/fd to a pipe that has no path of its own.
+    const struct
+    {
+        const char* name;
+        std::function<juce::File (const juce::File& folder, int descriptor)> path;
+    } cases[] = {
+        { "/proc/self/fd", [] (const juce::File&, int descriptor)
+          { return juce::File ("/proc/self/fd/" + juce::String (descriptor)); } },
+        { "/dev/fd", [] (const juce::File&, int descriptor)
+          { return juce::File ("/dev/fd/" + juce::String (descriptor)); } },
+        { "a link to /proc/self/fd",
+          [] (const juce::File& f, int descriptor)
+          {
+              const auto link = f.getChildFile ("out.txt");
+              symlink (("/proc/self/fd/" + juce::String (descriptor)).toRawUTF8(),
+                       link.getFullPathName().toRawUTF8());
+              return link;
+          } },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.name);
+        emptyFolder();
+        int ends[2];
+        ASSERT_EQ (pipe2 (ends, O_NONBLOCK | O_CLOEXEC), 0);
+
+        juce::String error;
+        EXPECT_TRUE (writeText (testCase.path (folder, ends[1]), "through the pipe", error)) << error;
+        ::close (ends[1]);
+
+        char received[64] = {};
+        const auto numRead = ::read (ends[0], received, sizeof (received) - 1);
+        ::close (ends[0]);
+
+        EXPECT_EQ (juce::String (received, (size_t) juce::jmax ((ssize_t) 0, numRead)), "through the pipe");
+        EXPECT_EQ (namesInFolder().size(), juce::String (testCase.name).startsWith ("a link") ? 1 : 0);
+    }
 }
 
 TEST_F (OutputFileTest, FailedWritesAndFoldersAreReported)

@@ -8,7 +8,8 @@ namespace
 {
 TEST (WavFilesTest, ReadsWhatAFileHoldsWhateverItsHeaderAnnounces)
 {
-    const auto file = juce::File::createTempFile (".wav");
+    const juce::TemporaryFile temporary (".wav");
+    const auto& file = temporary.getFile();
 
     const struct
     {
@@ -38,13 +39,12 @@ TEST (WavFilesTest, ReadsWhatAFileHoldsWhateverItsHeaderAnnounces)
         ASSERT_TRUE (contents.has_value()) << error;
         EXPECT_EQ (contents->audio.getNumSamples(), testCase.held);
     }
-
-    file.deleteFile();
 }
 
 TEST (WavFilesTest, RefusesFramesTooLargeForJucesReaders)
 {
-    const auto file = juce::File::createTempFile (".wav");
+    const juce::TemporaryFile temporary (".wav");
+    const auto& file = temporary.getFile();
 
     // JUCE's readers copy through 5,760 bytes a whole frame at a time and never pass a larger one.
     for (const auto& [channels, bits] :
@@ -58,13 +58,12 @@ TEST (WavFilesTest, RefusesFramesTooLargeForJucesReaders)
         EXPECT_TRUE (error.startsWith ("cannot read audio from ")) << error;
         EXPECT_FALSE (WavFiles::read (file, error).has_value());
     }
-
-    file.deleteFile();
 }
 
 TEST (WavFilesTest, FramesBeyondThoseHeldReadAsSilence)
 {
-    const auto file = juce::File::createTempFile (".wav");
+    const juce::TemporaryFile temporary (".wav");
+    const auto& file = temporary.getFile();
     const std::vector<juce::int16> samples (20, 16384);
     ASSERT_TRUE (writeWavFixture (file, 2, 16, 10, 1000, samples.data()));
 
@@ -80,7 +79,5 @@ TEST (WavFilesTest, FramesBeyondThoseHeldReadAsSilence)
 
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (block.getSample (1, i), i < 4 ? 0.5f : 0.0f) << i;
-
-    file.deleteFile();
 }
 } // namespace

@@ -92,6 +92,12 @@ juce::String openAndClose (juce::AudioPluginInstance& instance)
 
 int EditorCheck::run (const juce::StringArray& arguments)
 {
+    if (arguments.contains ("--help") || arguments.contains ("-h"))
+    {
+        std::cout << usage;
+        return exitOk;
+    }
+
     const bool timesGiven = arguments.size() == 4 && arguments[2] == "--times";
     const auto times = timesGiven ? CommandLineValues::parseWholeNumber (arguments[3])
                                   : std::optional<juce::int64> (defaultTimes);

@@ -10,7 +10,8 @@
 class EditorCheck
 {
 public:
-    /** Runs "editor PLUGIN [--times N]" (arguments[0] is "editor"); returns 0 when every opening and
-        closing worked, 1 when one failed and 2 when the arguments are wrong. */
+    /** Runs "editor PLUGIN [--times N]" (arguments[0] is "editor"), or prints the usage when
+        --help or -h is among the arguments; returns 0 when every opening and closing worked (or
+        the usage was asked for), 1 when one failed and 2 when the arguments are wrong. */
     static int run (const juce::StringArray& arguments);
 };

@@ -155,7 +155,7 @@ void readPluginSettings (const Options& options, RenderSettings& settings)
         const auto file = fileArgument (options.get ("--state-in"));
         juce::MemoryBlock state;
 
-        if (!file.existsAsFile() || !file.loadFileAsData (state))
+        if (!SettingsDocuments::readStateFile (file, state))
             fail ("cannot read state from " + file.getFullPathName());
 
         if (SettingsDocuments::readState (state) == nullptr)

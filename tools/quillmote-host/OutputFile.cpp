@@ -15,11 +15,34 @@ juce::String systemError()
     return juce::String (std::strerror (errno));
 }
 
-/** The file at the end of the chain of links that starts at file (file itself when it is none). */
+/** True when something (a link included) stands at the path itself. */
+bool namesAnything (const juce::File& file)
+{
+    struct stat status;
+    return lstat (file.getFullPathName().toRawUTF8(), &status) == 0;
+}
+
+/** True when the path, after every link, leads to something that exists. */
+bool leadsAnywhere (const juce::File& file)
+{
+    struct stat status;
+    return stat (file.getFullPathName().toRawUTF8(), &status) == 0;
+}
+
+/** The file at the end of the chain of links that starts at file (file itself when it is none).
+    The chain ends early at a link that leads to something without a path of its own, such as the
+    pipe behind /dev/stdout or /proc/self/fd/N: only that link reaches it. */
 juce::File followLinks (juce::File file)
 {
     for (int i = 0; i < maximumLinksFollowed && file.isSymbolicLink(); ++i)
-        file = file.getParentDirectory().getChildFile (file.getNativeLinkedTarget());
+    {
+        const auto next = file.getParentDirectory().getChildFile (file.getNativeLinkedTarget());
+
+        if (!namesAnything (next) && leadsAnywhere (file))
+            break;
+
+        file = next;
+    }
 
     return file;
 }

@@ -8,8 +8,9 @@
     only on commit(); without a commit the temporary file is removed and the target is untouched.
     Anything else that exists at the path (a device, a FIFO) is written into as it is, never
     replaced. A symbolic link is followed: the file it leads to is written or replaced, the link
-    stays. Every write is checked and the first failure is kept; commit() then fails. Writes go to
-    the system in pieces of bounded size, whatever the size of the data given at once. */
+    stays; a link to a pipe without a path of its own (/dev/stdout on a pipe) is written through.
+    Every write is checked and the first failure is kept; commit() then fails. Writes go to the
+    system in pieces of bounded size, whatever the size of the data given at once. */
 class OutputFile : public juce::OutputStream
 {
 public:

@@ -13,6 +13,10 @@ public:
         well-formed settings document. */
     static std::unique_ptr<juce::XmlElement> readPreset (const juce::File& file);
 
+    /** Replaces state with the bytes of a state file; false when the file is not a regular file
+        (after links), cannot be read or is larger than any state could be. */
+    static bool readStateFile (const juce::File& file, juce::MemoryBlock& state);
+
     /** The settings element held in host-state bytes; null when they hold none. */
     static std::unique_ptr<juce::XmlElement> readState (const juce::MemoryBlock& state);
 };
