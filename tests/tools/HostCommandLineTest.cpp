@@ -665,10 +665,12 @@ TEST_F (HostCommandLineTest, PresetsApplyEveryAttributeInItsPlaceWhateverTheirNu
     // As the plug-in's editor loads a preset: each attribute goes to the parameter in its position
     // when it bears that parameter's name, duplicates included. Tens of thousands of attributes
     // beyond the parameters' are taken over in one pass.
-    juce::String manyAttributes;
+    juce::MemoryOutputStream extraAttributes;
 
     for (int i = 0; i < 60000; ++i)
-        manyAttributes << " x" << i << "=\"0\"";
+        extraAttributes << " x" << i << "=\"0\"";
+
+    const auto manyAttributes = extraAttributes.toString();
 
     const struct
     {
