@@ -88,7 +88,7 @@ public:
         sigemptyset (&defaults);
         sigemptyset (&none);
 
-        for (const auto signal : { SIGINT, SIGTERM, SIGHUP })
+        for (const auto signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
             sigaddset (&defaults, signal);
 
         posix_spawnattr_setsigdefault (&attributes, &defaults);
@@ -638,7 +638,7 @@ TEST_F (HostCommandLineTest, ASignalDuringARenderRemovesTheTemporaryFileAndEndsT
 {
     const juce::TemporaryFile log;
 
-    for (const auto signal : { SIGINT, SIGTERM, SIGHUP })
+    for (const auto signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
     {
         SCOPED_TRACE (strsignal (signal));
         emptyFolder();

@@ -25,7 +25,7 @@ Slot slots[SignalCleanup::maximumFiles];
 
 static_assert (std::atomic<int>::is_always_lock_free, "the signal handler reads the slots' states");
 
-constexpr int signalsHandled[] = { SIGINT, SIGTERM, SIGHUP };
+constexpr int signalsHandled[] = { SIGINT, SIGTERM, SIGHUP, SIGPIPE };
 
 void removeWatchedFilesAndEnd (int signalNumber)
 {

@@ -1,7 +1,8 @@
 #pragma once
 
-/** Removes the temporary files of unfinished outputs when SIGINT, SIGTERM or SIGHUP ends the
-    process, then lets the signal end it as it would have (its default action, the same exit status).
+/** Removes the temporary files of unfinished outputs when SIGINT, SIGTERM, SIGHUP or SIGPIPE (a
+    message written to a reader that has gone, such as head) ends the process, then lets the signal
+    end it as it would have (its default action, the same exit status).
 
     The handlers are installed with the first file watched, for each of those signals whose action is
     still the default one: a signal the process ignores stays ignored (a command started with nohup,
