@@ -213,7 +213,8 @@ void refuseSharedFiles (const Options& options, const std::vector<OutputOption>&
     }
 }
 
-/** True when an output of the options is written into the file that the descriptor leads to. */
+/** True when an output of the options is written, through a descriptor it names (/dev/stdout,
+    /dev/fd/N), into the file that this descriptor leads to. */
 bool anOutputGoesTo (const Options& options, int descriptor)
 {
     const auto identity = FileIdentity::ofDescriptor (descriptor);
@@ -221,7 +222,7 @@ bool anOutputGoesTo (const Options& options, int descriptor)
     for (const auto* name : { "-o", "--state-out" })
         if (options.has (name))
             if (const auto destination = OutputFile::locate (fileArgument (options.get (name)));
-                !destination.replaced && destination.identity == identity)
+                destination.descriptor >= 0 && destination.identity == identity)
                 return true;
 
     return false;
