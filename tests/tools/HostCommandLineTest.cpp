@@ -1,12 +1,21 @@
 // quillmote-host's command line: its outputs, its errors and repeatable renders.
 #include "FifoReader.h"
+#include "FloatWavWriter.h"
 #include "PluginFormats.h"
+#include "SettingsDocuments.h"
 #include "TestDevices.h"
 #include "ToolTestSupport.h"
 #include "WavFiles.h"
 #include "WavFixtures.h"
 
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace
 {
@@ -42,10 +51,115 @@ juce::StringArray warningsIn (const juce::String& output)
     return warnings;
 }
 
+/** The settings element of a state file, or null. */
+std::unique_ptr<juce::XmlElement> readStateFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    return file.loadFileAsData (bytes) ? SettingsDocuments::readState (bytes) : nullptr;
+}
+
+/** A host command running in the background, with the default action for the signals it is sent
+    (a shell or test runner that ignores some would otherwise pass that on), its output to a log. */
+class BackgroundHost
+{
+public:
+    BackgroundHost (const juce::StringArray& arguments, const juce::File& log)
+    {
+        std::vector<std::string> words;
+        std::vector<char*> argv;
+
+        for (const auto& word : hostCommand (arguments))
+            words.push_back (word.toStdString());
+
+        for (auto& word : words)
+            argv.push_back (word.data());
+
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, log.getFullPathName().toRawUTF8(),
+                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init (&attributes);
+        sigset_t defaults, none;
+        sigemptyset (&defaults);
+        sigemptyset (&none);
+
+        for (const auto signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
+            sigaddset (&defaults, signal);
+
+        posix_spawnattr_setsigdefault (&attributes, &defaults);
+        posix_spawnattr_setsigmask (&attributes, &none);
+        posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+        if (posix_spawn (&process, argv[0], &actions, &attributes, argv.data(), environ) != 0)
+            process = -1;
+
+        posix_spawnattr_destroy (&attributes);
+        posix_spawn_file_actions_destroy (&actions);
+    }
+
+    ~BackgroundHost()
+    {
+        if (process > 0)
+            endWith (SIGKILL);
+    }
+
+    /** True while the command has not ended. */
+    bool isRunning() const { return process > 0 && waitpid (process, nullptr, WNOHANG) == 0; }
+
+    /** Sends the signal and waits for the command to end; its wait status. */
+    int endWith (int signal)
+    {
+        int status = 0;
+        kill (process, signal);
+        waitpid (process, &status, 0);
+        process = -1;
+        return status;
+    }
+
+private:
+    pid_t process = -1;
+};
+
 class HostCommandLineTest : public ScratchFolderTest
 {
 protected:
     juce::String pathOf (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
+    juce::String pathOf (const juce::String& name) const
+    {
+        return folder.getChildFile (name).getFullPathName();
+    }
+
+    /** Waits until a hidden file in the folder holds more than the bytes, or the host has ended. */
+    bool waitForHiddenFile (const BackgroundHost& host, juce::int64 numBytes) const
+    {
+        while (host.isRunning())
+        {
+            for (const auto& entry :
+                 juce::RangedDirectoryIterator (folder, false, ".*", juce::File::findFiles))
+                if (entry.getFileSize() > numBytes)
+                    return true;
+
+            juce::Thread::sleep (10);
+        }
+
+        return false;
+    }
+
+    /** Every file of the folder with its content. */
+    std::map<juce::String, juce::String> folderContents() const
+    {
+        std::map<juce::String, juce::String> contents;
+
+        for (const auto& name : namesInFolder())
+            contents[name] = folder.getChildFile (name).loadFileAsString();
+
+        return contents;
+    }
 };
 
 TEST_F (HostCommandLineTest, InfoListsTheFormatAndEveryParameter)
@@ -69,6 +183,11 @@ TEST_F (HostCommandLineTest, RejectsBadArgumentsWithAClearMessage)
     juce::File (pathOf ("other.bin")).replaceWithData (otherState.getData(), otherState.getSize());
     ASSERT_TRUE (writeWavFixture (juce::File (pathOf ("wide.wav")), 2881, 16, 4, 4));
     ASSERT_TRUE (writeWavFixture (juce::File (pathOf ("wide-float.wav")), 1441, 32, 4, 4));
+
+    // An input's own rate meets the bounds of --rate.
+    for (const auto rate : { 1, 999, 768001 })
+        ASSERT_TRUE (writeWavFixture (juce::File (pathOf (juce::String (rate) + "hz.wav")), 2, 16, 100, 100,
+                                      nullptr, false, (juce::uint32) rate));
     juce::File (pathOf ("instruction.tqp"))
         .replaceWithText (
             "<?xml version=\"1.0\"?>\n<Quillmote_SETTINGS Wet=\"0.5\">a<?pi b?>c</Quillmote_SETTINGS>\n");
@@ -132,6 +251,11 @@ TEST_F (HostCommandLineTest, RejectsBadArgumentsWithAClearMessage)
           "holds no plug-in settings" },
         { render ({ "-i", pathOf ("wide.wav") }), "cannot read audio" },
         { render ({ "-i", pathOf ("wide-float.wav") }), "cannot read audio" },
+        { render ({ "-i", pathOf ("1hz.wav") }), "cannot render at the input's rate of 1 Hz: renders run at "
+                                                 "a whole number of Hz from 1000 to 768000 Hz" },
+        { render ({ "-i", pathOf ("999hz.wav") }), "cannot render at the input's rate of 999 Hz" },
+        { render ({ "-i", pathOf ("768001hz.wav"), "--rate", "768000" }),
+          "cannot render at the input's rate of 768001 Hz" },
         { render ({ "--preset", pathOf ("instruction.tqp") }), "cannot read a preset" },
         { render ({ "--preset", pathOf ("nested.tqp") }), "cannot read a preset" },
         { render ({ "--preset", pathOf ("doctype.tqp") }), "cannot read a preset" },
@@ -166,6 +290,7 @@ TEST_F (HostCommandLineTest, AnInputCutShortOrWiderThanStereoGivesOneWarning)
     ASSERT_TRUE (writeWavFixture (juce::File (pathOf ("six.wav")), 6, 16, 4410, 4410));
     ASSERT_TRUE (writeWavFixture (juce::File (pathOf ("stereo.wav")), 2, 16, 4410, 4410));
     ASSERT_TRUE (writeWavFixture (juce::File (pathOf ("mono.wav")), 1, 16, 4410, 4410));
+    ASSERT_TRUE (writeWavFixture (juce::File (pathOf ("slow.wav")), 2, 16, 100, 100, nullptr, false, 1000));
 
     const struct
     {
@@ -177,6 +302,7 @@ TEST_F (HostCommandLineTest, AnInputCutShortOrWiderThanStereoGivesOneWarning)
         { "six.wav", "six.wav has 6 channels; only the first two are rendered", "0.10" },
         { "stereo.wav", nullptr, "0.10" },
         { "mono.wav", nullptr, "0.10" },
+        { "slow.wav", nullptr, "0.10" }, // the lowest rate rendered
     };
 
     for (const auto& testCase : cases)
@@ -385,5 +511,194 @@ TEST_F (HostCommandLineTest, StateCommandWritesThePluginsBytes)
     const std::string text (static_cast<const char*> (bytes.getData()), bytes.getSize());
     EXPECT_NE (text.find ("<Quillmote_SETTINGS "), std::string::npos) << text;
     EXPECT_NE (text.find (" Dry=\"0.25\""), std::string::npos) << text;
+}
+TEST_F (HostCommandLineTest, OutputsThroughAnOpenDescriptorKeepWhatItsFileHolds)
+{
+    // An output named /dev/stdout and the like goes into the command's own descriptor, as with any
+    // other command: a shell's grouped output and appending to a log keep everything.
+    const auto state = juce::File (pathOf ("state.bin"));
+    ASSERT_EQ (runHost ({ "state", QUILLMOTE_VST3_PATH, "-o", state.getFullPathName() }).exitCode, 0);
+    juce::MemoryBlock stateBytes;
+    ASSERT_TRUE (state.loadFileAsData (stateBytes));
+    const auto file = juce::File (pathOf ("file"));
+
+    const struct
+    {
+        const char* name;
+        const char* descriptor;
+        const char* redirection;
+    } cases[] = {
+        { "/dev/stdout", "1", ">" }, { "/dev/stdout", "1", ">>" },     { "/dev/stderr", "2", ">>" },
+        { "/dev/fd/3", "3", ">>" },  { "/proc/self/fd/1", "1", ">>" },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testing::Message() << testCase.name << " " << testCase.redirection);
+        file.replaceWithText ("EARLIER\n", false, false, "\n");
+        const juce::String descriptor (testCase.descriptor);
+        const auto script = "exec " + descriptor + testCase.redirection + "\"$0\"; echo HEADER >&" +
+                            descriptor + "; \"$@\" -o " + testCase.name + "; status=$?; echo FOOTER >&" +
+                            descriptor + "; exit $status";
+        auto command = juce::StringArray{ "/bin/sh", "-c", script, file.getFullPathName() };
+        command.addArray (hostCommand ({ "state", QUILLMOTE_VST3_PATH }));
+
+        const auto result = runCommand (command);
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        juce::MemoryOutputStream expected;
+        expected << (juce::String (testCase.redirection) == ">>" ? "EARLIER\n" : "") << "HEADER\n"
+                 << stateBytes << "FOOTER\n";
+        juce::MemoryBlock written;
+        ASSERT_TRUE (file.loadFileAsData (written));
+        EXPECT_TRUE (written == expected.getMemoryBlock()) << written.toString();
+        EXPECT_EQ (namesInFolder(), (juce::StringArray{ "file", "state.bin" }));
+    }
+
+    // A render to standard output leaves the WAV alone there; its summary goes to standard error.
+    auto command = juce::StringArray{ "/bin/sh", "-c", "\"$@\" >\"$0\"", file.getFullPathName() };
+    command.addArray (
+        hostCommand ({ "render", QUILLMOTE_VST3_PATH, "--seconds", "0.1", "-o", "/dev/stdout" }));
+    const auto result = runCommand (command);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains ("rendered 0.10 s to /dev/stdout")) << result.output;
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    EXPECT_EQ (bytes.getSize(),
+               FloatWavWriter::makeHeader (2, 44100, 4410).getSize() + 4410 * 2 * sizeof (float));
+}
+
+TEST_F (HostCommandLineTest, OutputsSharingAFileOrNamingAnInputAreRefusedBeforeAnythingIsWritten)
+{
+    juce::File (pathOf ("x")).replaceWithText ("old x");
+    ASSERT_TRUE (juce::File (pathOf ("x")).createSymbolicLink (juce::File (pathOf ("x-link")), false));
+    ASSERT_EQ (link (pathOf ("x").toRawUTF8(), pathOf ("x-hard").toRawUTF8()), 0);
+    ASSERT_TRUE (juce::File (pathOf ("sub")).createDirectory());
+    ASSERT_TRUE (writeWavFixture (juce::File (pathOf ("in.wav")), 2, 16, 441, 441));
+    ASSERT_EQ (runHost ({ "state", QUILLMOTE_VST3_PATH, "-o", pathOf ("state.bin") }).exitCode, 0);
+    juce::File (pathOf ("preset.tqp")).replaceWithText ("<Quillmote_SETTINGS RingModFrequency=\"0.25\"/>");
+    const auto before = folderContents();
+
+    const auto render = [this] (const juce::StringArray& options)
+    {
+        juce::StringArray arguments{ "render", QUILLMOTE_VST3_PATH, "--seconds", "0.1" };
+        arguments.addArray (options);
+        return arguments;
+    };
+
+    const struct
+    {
+        juce::StringArray arguments;
+        const char* message;
+    } cases[] = {
+        { render ({ "-o", pathOf ("x"), "--state-out", pathOf ("x") }), "options -o and --state-out" },
+        { render ({ "-o", pathOf ("x"), "--state-out", pathOf ("x-link") }), "options -o and --state-out" },
+        { render ({ "-o", pathOf ("x-hard"), "--state-out", pathOf ("x") }), "options -o and --state-out" },
+        { render ({ "-o", pathOf ("x"), "--state-out", pathOf ("sub/../x") }), "options -o and --state-out" },
+        { render ({ "-o", pathOf ("new"), "--state-out", pathOf ("sub/../new") }),
+          "options -o and --state-out" },
+        { render ({ "-i", pathOf ("in.wav"), "-o", pathOf ("out.wav"), "--state-out", pathOf ("in.wav") }),
+          "options --state-out and -i" },
+        { render ({ "-o", pathOf ("state.bin"), "--state-in", pathOf ("state.bin") }),
+          "options -o and --state-in" },
+        { render ({ "-o", pathOf ("out.wav"), "--state-out", pathOf ("preset.tqp"), "--preset",
+                    pathOf ("preset.tqp") }),
+          "options --state-out and --preset" },
+        { { "state", QUILLMOTE_VST3_PATH, "-o", pathOf ("preset.tqp"), "--preset", pathOf ("preset.tqp") },
+          "options -o and --preset" },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.arguments.joinIntoString (" "));
+        const auto result = runHost (testCase.arguments);
+        EXPECT_EQ (result.exitCode, 2) << result.output;
+        EXPECT_TRUE (result.output.startsWith ("quillmote-host: " + juce::String (testCase.message) +
+                                               " name the same file\n"))
+            << result.output;
+        EXPECT_EQ (folderContents(), before);
+    }
+
+    // An output may replace the input of its own kind, which is read before it is replaced.
+    const auto inPlace =
+        runHost ({ "render", QUILLMOTE_VST3_PATH, "-i", pathOf ("in.wav"), "-o", pathOf ("in.wav") });
+    EXPECT_EQ (inPlace.exitCode, 0) << inPlace.output;
+    EXPECT_EQ (juce::File (pathOf ("in.wav")).getSize(),
+               (juce::int64) FloatWavWriter::makeHeader (2, 44100, 441).getSize() + 441 * 2 * 4);
+
+    const auto updated = runHost ({ "state", QUILLMOTE_VST3_PATH, "--state-in", pathOf ("state.bin"), "--set",
+                                    "Dry=0.25", "-o", pathOf ("state.bin") });
+    EXPECT_EQ (updated.exitCode, 0) << updated.output;
+    const auto state = readStateFile (juce::File (pathOf ("state.bin")));
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getDoubleAttribute ("Dry"), 0.25);
+}
+
+TEST_F (HostCommandLineTest, ASignalDuringARenderRemovesTheTemporaryFileAndEndsTheHostAsItWould)
+{
+    const juce::TemporaryFile log;
+
+    for (const auto signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
+    {
+        SCOPED_TRACE (strsignal (signal));
+        emptyFolder();
+        const auto target = juce::File (pathOf ("out.wav"));
+        target.replaceWithText ("old content");
+
+        BackgroundHost host (
+            { "render", QUILLMOTE_VST3_PATH, "--seconds", "3600", "-o", target.getFullPathName() },
+            log.getFile());
+
+        // Past the header and the first block of samples: the render is under way.
+        const auto underWay = (juce::int64) FloatWavWriter::framesPerWrite * 2 * sizeof (float);
+        ASSERT_TRUE (waitForHiddenFile (host, underWay)) << log.getFile().loadFileAsString();
+        const auto status = host.endWith (signal);
+
+        EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signal) << "wait status " << status;
+        EXPECT_EQ (namesInFolder(), juce::StringArray{ "out.wav" });
+        EXPECT_EQ (target.loadFileAsString(), "old content");
+    }
+}
+
+TEST_F (HostCommandLineTest, PresetsApplyEveryAttributeInItsPlaceWhateverTheirNumber)
+{
+    // As the plug-in's editor loads a preset: each attribute goes to the parameter in its position
+    // when it bears that parameter's name, duplicates included. Tens of thousands of attributes
+    // beyond the parameters' are taken over in one pass.
+    juce::MemoryOutputStream extraAttributes;
+
+    for (int i = 0; i < 60000; ++i)
+        extraAttributes << " x" << i << "=\"0\"";
+
+    const auto manyAttributes = extraAttributes.toString();
+
+    const struct
+    {
+        const char* name;
+        juce::String attributes;
+        double frequency, amount;
+    } cases[] = {
+        { "many", " RingModFrequency=\"0.25\" RingModAmount=\"0.125\"" + manyAttributes, 0.25, 0.125 },
+        { "doubled", " RingModFrequency=\"0.25\" RingModFrequency=\"0.75\" RingModAmount=\"0.125\"", 0.25,
+          0.5 },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.name);
+        const auto preset = juce::File (pathOf (juce::String (testCase.name) + ".tqp"));
+        preset.replaceWithText ("<Quillmote_SETTINGS" + testCase.attributes + "/>\n");
+        ASSERT_LT (preset.getSize(), (juce::int64) 1 << 20);
+
+        const auto result = runHost ({ "state", QUILLMOTE_VST3_PATH, "--preset", preset.getFullPathName(),
+                                       "-o", pathOf ("state.bin") });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+
+        const auto state = readStateFile (juce::File (pathOf ("state.bin")));
+        ASSERT_NE (state, nullptr);
+        EXPECT_EQ (state->getDoubleAttribute ("RingModFrequency"), testCase.frequency);
+        EXPECT_EQ (state->getDoubleAttribute ("RingModAmount"), testCase.amount);
+        EXPECT_EQ (state->getStringAttribute ("Preset"), testCase.name);
+    }
 }
 } // namespace

@@ -1,5 +1,5 @@
-// The files that quillmote-host writes: ordinary files replaced whole or not at all, devices and
-// FIFOs written into, links followed.
+// The files that quillmote-host writes: ordinary files replaced whole or not at all, devices, FIFOs
+// and open descriptors written into, links followed, any name the file system takes.
 #include "OutputFile.h"
 #include "FifoReader.h"
 #include "TestDevices.h"
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,20 @@ protected:
 
         output->write (text.toRawUTF8(), text.getNumBytesAsUTF8());
         return output->commit (error);
+    }
+
+    /** The names in the folder as the system spells them, byte for byte, hidden ones too. */
+    std::vector<std::string> rawNamesInFolder() const
+    {
+        std::vector<std::string> names;
+        auto* directory = opendir (folder.getFullPathName().toRawUTF8());
+
+        while (auto* entry = readdir (directory))
+            if (std::string (entry->d_name) != "." && std::string (entry->d_name) != "..")
+                names.emplace_back (entry->d_name);
+
+        closedir (directory);
+        return names;
     }
 };
 
@@ -188,6 +203,134 @@ TEST_F (OutputFileTest, PipesBehindDescriptorLinksAreWrittenInto)
 
         EXPECT_EQ (juce::String (received, (size_t) juce::jmax ((ssize_t) 0, numRead)), "through the pipe");
         EXPECT_EQ (namesInFolder().size(), juce::String (testCase.name).startsWith ("a link") ? 1 : 0);
+    }
+}
+
+TEST_F (OutputFileTest, DescriptorNamesAreWrittenWhereTheDescriptorStands)
+{
+    // A name of an open descriptor reaches the file it was opened on; writing goes on from where the
+    // descriptor stands (at the end for one opened to append), so what the file held stays.
+    const auto process = juce::String (getpid());
+    const struct
+    {
+        const char* name;
+        std::function<juce::File (const juce::File& folder, int descriptor)> path;
+    } names[] = {
+        { "/dev/fd/N", [] (const juce::File&, int d) { return juce::File ("/dev/fd/" + juce::String (d)); } },
+        { "/proc/self/fd/N",
+          [] (const juce::File&, int d) { return juce::File ("/proc/self/fd/" + juce::String (d)); } },
+        { "/proc/ID/fd/N", [process] (const juce::File&, int d)
+          { return juce::File ("/proc/" + process + "/fd/" + juce::String (d)); } },
+        { "/proc/thread-self/fd/N",
+          [] (const juce::File&, int d) { return juce::File ("/proc/thread-self/fd/" + juce::String (d)); } },
+        { "a link to /dev/fd/N",
+          [] (const juce::File& f, int d)
+          {
+              const auto link = f.getChildFile ("link");
+              symlink (("/dev/fd/" + juce::String (d)).toRawUTF8(), link.getFullPathName().toRawUTF8());
+              return link;
+          } },
+    };
+    const struct
+    {
+        const char* name;
+        int flags;
+    } openings[] = {
+        { "written from its end", O_WRONLY },
+        { "appended to", O_WRONLY | O_APPEND },
+        { "read and written", O_RDWR },
+    };
+
+    for (const auto& name : names)
+    {
+        for (const auto& opening : openings)
+        {
+            SCOPED_TRACE (testing::Message() << name.name << ", " << opening.name);
+            emptyFolder();
+            const auto file = folder.getChildFile ("file.txt");
+            file.replaceWithText ("HEADER\n", false, false, "\n");
+            const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), opening.flags | O_CLOEXEC);
+            ASSERT_GE (descriptor, 0);
+            lseek (descriptor, 0, SEEK_END);
+            const auto path = name.path (folder, descriptor);
+
+            juce::String error;
+            EXPECT_TRUE (writeText (path, "first\n", error)) << error;
+            EXPECT_TRUE (writeText (path, "second\n", error)) << error;
+            EXPECT_TRUE (::write (descriptor, "FOOTER\n", 7) == 7);
+            ::close (descriptor);
+
+            EXPECT_EQ (file.loadFileAsString(), "HEADER\nfirst\nsecond\nFOOTER\n");
+            const auto expectedNames = juce::String (name.name).startsWith ("a link")
+                                           ? juce::StringArray{ "file.txt", "link" }
+                                           : juce::StringArray{ "file.txt" };
+            EXPECT_EQ (namesInFolder(), expectedNames);
+        }
+    }
+}
+
+TEST_F (OutputFileTest, ADescriptorOpenForReadingOnlyIsRefusedAndKeepsItsFile)
+{
+    const auto file = folder.getChildFile ("file.txt");
+    file.replaceWithText ("old text");
+    const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (descriptor, 0);
+
+    juce::String error;
+    EXPECT_EQ (OutputFile::open (juce::File ("/dev/fd/" + juce::String (descriptor)), error), nullptr);
+    ::close (descriptor);
+
+    EXPECT_TRUE (error.endsWith (": it is open for reading only")) << error;
+    EXPECT_EQ (file.loadFileAsString(), "old text");
+    EXPECT_EQ (namesInFolder(), juce::StringArray{ "file.txt" });
+}
+
+TEST_F (OutputFileTest, AnyNameTheFileSystemTakesIsWrittenUnderItsOwnBytes)
+{
+    // Names are bytes: those that are no UTF-8 at all are written as they are given, and the
+    // temporary file beside the longest names still fits the file system's limit of 255 bytes.
+    std::string accented;
+
+    for (int i = 0; i < 127; ++i)
+        accented += "\xc3\xa9"; // é
+
+    const std::string names[] = {
+        "plain.wav",
+        "bad\xff\xfe.wav",
+        std::string (40, '\xe9') + ".wav", // Latin-1
+        std::string (248, 'a'),
+        std::string (250, 'b'),
+        std::string (255, 'c'),
+        std::string (255, '\xe9'),
+        accented + "d",
+    };
+
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (testing::Message() << name.size() << " bytes: " << name);
+        emptyFolder();
+        const auto target = juce::File (
+            juce::String::fromUTF8 ((folder.getFullPathName().toStdString() + "/" + name).c_str()));
+
+        for (const auto committed : { false, true })
+        {
+            juce::String error;
+            auto output = OutputFile::open (target, error);
+            ASSERT_NE (output, nullptr) << error;
+            EXPECT_TRUE (output->write ("new text", 8));
+            EXPECT_EQ (rawNamesInFolder().size(), (size_t) 1); // the temporary file alone
+
+            if (committed)
+                EXPECT_TRUE (output->commit (error)) << error;
+
+            output.reset();
+            EXPECT_EQ (rawNamesInFolder(),
+                       committed ? std::vector<std::string>{ name } : std::vector<std::string>());
+        }
+
+        juce::MemoryBlock content;
+        ASSERT_TRUE (target.loadFileAsData (content));
+        EXPECT_EQ (content.toString(), "new text");
     }
 }
 

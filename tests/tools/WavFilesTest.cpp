@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace
 {
 TEST (WavFilesTest, ReadsWhatAFileHoldsWhateverItsHeaderAnnounces)
@@ -34,6 +36,7 @@ TEST (WavFilesTest, ReadsWhatAFileHoldsWhateverItsHeaderAnnounces)
         EXPECT_EQ (input->getNumChannels(), testCase.channels);
         EXPECT_EQ (input->getAnnouncedFrames(), testCase.announced);
         EXPECT_EQ (input->getNumFrames(), testCase.held);
+        EXPECT_FALSE (input->wasCutShort());
 
         const auto contents = WavFiles::read (file, error);
         ASSERT_TRUE (contents.has_value()) << error;
@@ -79,5 +82,38 @@ TEST (WavFilesTest, FramesBeyondThoseHeldReadAsSilence)
 
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (block.getSample (1, i), i < 4 ? 0.5f : 0.0f) << i;
+}
+TEST (WavFilesTest, AFileCutShortWhileItIsReadReadsAsSilenceFromThereAndSaysSo)
+{
+    const juce::TemporaryFile temporary (".wav");
+    const auto& file = temporary.getFile();
+    constexpr int headerBytes = 44, frameBytes = 4, numFrames = 1000;
+    const std::vector<juce::int16> samples (2 * numFrames, 16384);
+
+    for (const auto framesLeft : { 500, 1, 0 })
+    {
+        SCOPED_TRACE (testing::Message() << framesLeft << " frames left");
+        ASSERT_TRUE (writeWavFixture (file, 2, 16, numFrames, numFrames, samples.data()));
+
+        juce::String error;
+        const auto input = WavFiles::open (file, error);
+        ASSERT_NE (input, nullptr) << error;
+        juce::AudioBuffer<float> block (2, 300);
+        ASSERT_TRUE (input->read (block, 0, 300));
+        EXPECT_FALSE (input->wasCutShort());
+
+        ASSERT_EQ (truncate (file.getFullPathName().toRawUTF8(), headerBytes + framesLeft * frameBytes), 0);
+
+        for (const auto start : { 300, 600 })
+        {
+            ASSERT_TRUE (input->read (block, start, 300));
+
+            for (int i = 0; i < 300; ++i)
+                ASSERT_EQ (block.getSample (1, i), start + i < framesLeft ? 0.5f : 0.0f) << start + i;
+        }
+
+        EXPECT_TRUE (input->wasCutShort());
+        EXPECT_EQ (input->getNumFrames(), framesLeft);
+    }
 }
 } // namespace

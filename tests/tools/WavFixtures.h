@@ -4,10 +4,11 @@
 
 /** Writes a small WAV file by hand: a plain 16-byte format chunk and a data chunk whose size field
     announces claimedFrames, followed by heldFrames frames of the given bytes (zeros when none),
-    so that a file can claim more than it holds or have any channel count. */
+    so that a file can claim more than it holds or have any channel count or sample rate. */
 inline bool writeWavFixture (const juce::File& file, int numChannels, int bitsPerSample,
                              juce::int64 heldFrames, juce::int64 claimedFrames,
-                             const void* sampleBytes = nullptr, bool isFloat = false)
+                             const void* sampleBytes = nullptr, bool isFloat = false,
+                             juce::uint32 sampleRate = 44100)
 {
     const auto bytesPerFrame = numChannels * bitsPerSample / 8;
     const auto claimedBytes = (juce::uint32) (claimedFrames * bytesPerFrame);
@@ -18,8 +19,8 @@ inline bool writeWavFixture (const juce::File& file, int numChannels, int bitsPe
     out.writeInt (16);
     out.writeShort (isFloat ? 3 : 1);
     out.writeShort ((short) numChannels);
-    out.writeInt (44100);
-    out.writeInt ((int) (44100u * (juce::uint32) bytesPerFrame)); // wraps for absurd channel counts
+    out.writeInt ((int) sampleRate);
+    out.writeInt ((int) (sampleRate * (juce::uint32) bytesPerFrame)); // wraps for absurd channel counts
     out.writeShort ((short) bytesPerFrame);
     out.writeShort ((short) bitsPerSample);
     out.write ("data", 4);

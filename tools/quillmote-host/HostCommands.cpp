@@ -10,6 +10,7 @@
 #include "WavFiles.h"
 
 #include <iostream>
+#include <unistd.h>
 
 namespace
 {
@@ -173,6 +174,60 @@ void readPluginSettings (const Options& options, RenderSettings& settings)
             fail (error);
 }
 
+/** An output option and the input option whose file it may replace. */
+struct OutputOption
+{
+    const char* name;
+    const char* replaceableInput;
+};
+
+const char* const inputOptions[] = { "-i", "--state-in", "--preset" };
+
+/** Ends the command, before anything is written, when two outputs name one ordinary file, or an
+    output names an input. Only an output of the input's own kind (a render of its -i, a state of its
+    --state-in) may replace it, through a temporary file: the input is read before it is replaced. */
+void refuseSharedFiles (const Options& options, const std::vector<OutputOption>& outputOptions)
+{
+    std::vector<std::pair<OutputOption, OutputFile::Destination>> outputs;
+
+    for (const auto& option : outputOptions)
+        if (options.has (option.name))
+            outputs.push_back ({ option, OutputFile::locate (fileArgument (options.get (option.name))) });
+
+    for (size_t i = 0; i < outputs.size(); ++i)
+    {
+        const auto& [option, destination] = outputs[i];
+
+        for (size_t j = i + 1; j < outputs.size(); ++j)
+            if (destination.identity.isOrdinaryFile() && destination.identity == outputs[j].second.identity)
+                fail (juce::String ("options ") + option.name + " and " + outputs[j].first.name +
+                          " name the same file",
+                      exitUsage);
+
+        for (const auto* input : inputOptions)
+            if (options.has (input) &&
+                FileIdentity::ofPath (fileArgument (options.get (input))) == destination.identity &&
+                !(juce::String (input) == option.replaceableInput && destination.replaced))
+                fail (juce::String ("options ") + option.name + " and " + input + " name the same file",
+                      exitUsage);
+    }
+}
+
+/** True when an output of the options is written, through a descriptor it names (/dev/stdout,
+    /dev/fd/N), into the file that this descriptor leads to. */
+bool anOutputGoesTo (const Options& options, int descriptor)
+{
+    const auto identity = FileIdentity::ofDescriptor (descriptor);
+
+    for (const auto* name : { "-o", "--state-out" })
+        if (options.has (name))
+            if (const auto destination = OutputFile::locate (fileArgument (options.get (name)));
+                destination.descriptor >= 0 && destination.identity == identity)
+                return true;
+
+    return false;
+}
+
 /** The output file at the path, open for writing; ends the command when it cannot be written. */
 std::unique_ptr<OutputFile> openOutput (const juce::String& path)
 {
@@ -284,6 +339,7 @@ int runState (const juce::StringArray& arguments)
 
     const Options options (arguments, 2, { "-o", "--set", "--preset", "--state-in" });
     const auto outputPath = options.require ("-o");
+    refuseSharedFiles (options, { { "-o", "--state-in" } });
     auto loader = loadPlugin (arguments[1]);
 
     RenderSettings settings;
@@ -386,6 +442,7 @@ int runRender (const juce::StringArray& arguments)
                            { "-o", "-i", "--rate", "--block", "--layout", "--set", "--preset", "--state-in",
                              "--state-out", "--seconds" });
     const auto outputPath = options.require ("-o");
+    refuseSharedFiles (options, { { "-o", "-i" }, { "--state-out", "--state-in" } });
 
     RenderSettings settings;
     settings.blockSize = (int) options.getWholeNumber ("--block", 512, 1, 65536);
@@ -407,11 +464,15 @@ int runRender (const juce::StringArray& arguments)
     {
         source = openInputFile (options.get ("-i"), seconds, settings.blockSize);
 
+        // The input's own rate meets the bounds of --rate.
+        if (source.sampleRate != std::round (source.sampleRate) || source.sampleRate < lowestRate ||
+            source.sampleRate > highestRate)
+            fail ("cannot render at the input's rate of " + juce::String (source.sampleRate) +
+                  " Hz: renders run at a whole number of Hz from " + juce::String (lowestRate) + " to " +
+                  juce::String (highestRate) + " Hz");
+
         if (options.has ("--rate") && givenRate != source.sampleRate)
             fail ("the input is at " + juce::String (source.sampleRate) + " Hz; render it at that rate");
-
-        if (source.sampleRate != std::round (source.sampleRate) || source.sampleRate > highestRate)
-            fail ("cannot render at the input's rate of " + juce::String (source.sampleRate) + " Hz");
     }
     else
     {
@@ -434,7 +495,8 @@ int runRender (const juce::StringArray& arguments)
     ProgressBar progressBar;
     const auto renderSeconds = (double) source.numFrames / settings.sampleRate;
 
-    if (renderSeconds > 1.0)
+    // Nothing but the output goes into a file that an output is written into.
+    if (renderSeconds > 1.0 && !anOutputGoesTo (options, STDERR_FILENO))
         settings.progress = [&progressBar] (double share) { progressBar.show (share); };
 
     juce::String error;
@@ -450,6 +512,11 @@ int runRender (const juce::StringArray& arguments)
     if (!result.has_value() || !wav.finish())
         fail (output->getFailure().isNotEmpty() ? output->getFailure() : error);
 
+    if (source.file != nullptr && source.file->wasCutShort())
+        warn (fileArgument (options.get ("-i")).getFileName() + " was cut short to " +
+              juce::String (source.file->getNumFrames()) +
+              " frames while it was rendered; the rest of the render is silent");
+
     if (stateOutput != nullptr)
         stateOutput->write (result->stateOut.getData(), result->stateOut.getSize());
 
@@ -458,10 +525,11 @@ int runRender (const juce::StringArray& arguments)
     if (stateOutput != nullptr)
         commit (*stateOutput);
 
-    std::cout << "rendered " << juce::String (renderSeconds, 2) << " s to "
-              << fileArgument (outputPath).getFullPathName() << ": peak " << decibels (levels.getPeak())
-              << " dBFS, RMS " << decibels (levels.getRms()) << " dBFS, "
-              << juce::String (result->realTimeFactor, 1) << "x real time" << std::endl;
+    auto& summary = anOutputGoesTo (options, STDOUT_FILENO) ? std::cerr : std::cout;
+    summary << "rendered " << juce::String (renderSeconds, 2) << " s to "
+            << fileArgument (outputPath).getFullPathName() << ": peak " << decibels (levels.getPeak())
+            << " dBFS, RMS " << decibels (levels.getRms()) << " dBFS, "
+            << juce::String (result->realTimeFactor, 1) << "x real time" << std::endl;
 
     if (levels.getNumNonFinite() > 0)
         fail (juce::String (levels.getNumNonFinite()) + " output samples are not finite (NaN or infinite)");

@@ -1,14 +1,22 @@
 #pragma once
 
+#include "FileIdentity.h"
+
 #include <juce_core/juce_core.h>
+
+#include <string>
 
 /** A file that a command writes, which either gets its whole new content or stays as it was.
 
     An ordinary file (or none yet) is written as a temporary file beside it, which replaces it
     only on commit(); without a commit the temporary file is removed and the target is untouched.
     Anything else that exists at the path (a device, a FIFO) is written into as it is, never
-    replaced. A symbolic link is followed: the file it leads to is written or replaced, the link
-    stays; a link to a pipe without a path of its own (/dev/stdout on a pipe) is written through.
+    replaced. A name of one of the process's open descriptors (/dev/stdout, /dev/stderr, /dev/fd/N,
+    /proc/self/fd/N, or a link to one) is written through that descriptor as it stands, from where it
+    is, whatever it leads to: appending and a shell's grouped output keep what is there. Any other
+    symbolic link is followed: the file it leads to is written or replaced, the link stays. The
+    temporary file's name is hidden, made from the target's bytes (cut short when a long name
+    leaves no room) and removed when a signal ends the process (see SignalCleanup).
     Every write is checked and the first failure is kept; commit() then fails. Writes go to the
     system in pieces of bounded size, whatever the size of the data given at once. */
 class OutputFile : public juce::OutputStream
@@ -16,6 +24,18 @@ class OutputFile : public juce::OutputStream
 public:
     /** The most bytes handed to the system in one write call. */
     static constexpr size_t maximumWriteSize = 1 << 20;
+
+    /** Where the output named by a path goes, found without opening or creating anything. */
+    struct Destination
+    {
+        juce::File file;       ///< the file written, after links
+        int descriptor = -1;   ///< the process's open descriptor that the name leads through, or -1
+        bool replaced = true;  ///< true when a temporary file takes the bytes and then replaces the file
+        FileIdentity identity; ///< what the bytes reach
+    };
+
+    /** Where the output named by the path would go. */
+    static Destination locate (const juce::File& requested);
 
     /** Opens the target for writing (creating its folder when missing); nullptr with the reason
         in error when it cannot be written, e.g. because it is a folder. */
@@ -47,12 +67,14 @@ public:
     const juce::File& getTarget() const noexcept { return target; }
 
 private:
-    OutputFile (const juce::File& target, int descriptor, const juce::File& temporary);
+    OutputFile (const juce::File& target, int descriptor, const std::string& temporary);
 
     bool fail (const juce::String& reason);
 
-    juce::File target, temporary;
+    juce::File target;
+    std::string temporary; ///< the temporary file's path as raw bytes; empty when there is none
     int descriptor = -1;
+    int signalSlot = -1;
     juce::int64 position = 0;
     juce::String failure;
     bool committed = false;

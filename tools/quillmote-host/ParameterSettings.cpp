@@ -44,11 +44,11 @@ bool ParameterSettings::setPresetFile (const juce::File& presetFile, juce::Strin
 
 // The values reach the plug-in as its own state, in one step and before it is prepared, whichever
 // format carries it (an LV2 plug-in would take single parameter changes over only with its next
-// block). A preset becomes the state's parameter attributes, in the file's order (the plug-in matches
-// each to the parameter in the same position, as when its editor loads a preset) with the preset's
-// name; the lock flags and the settings tag stay those of the current state. A NAME=VALUE then sets
-// the attribute named like its parameter without spaces; a parameter of the format's wrapper (such
-// as VST3's bypass) is set directly.
+// block). A preset becomes the state's parameter attributes, all of them in the file's order (the
+// plug-in matches each to the parameter in the same position, as when its editor loads a preset) with
+// the preset's name; the lock flags and the settings tag stay those of the current state. A NAME=VALUE then
+// sets the attribute named like its parameter without spaces; a parameter of the format's wrapper (such as
+// VST3's bypass) is set directly.
 bool ParameterSettings::applyTo (juce::AudioPluginInstance& instance, juce::String& error) const
 {
     if (preset == nullptr && assignments.empty())
@@ -108,11 +108,11 @@ void ParameterSettings::applyWrapperParameters (juce::AudioPluginInstance& insta
 
 std::unique_ptr<juce::XmlElement> ParameterSettings::withPreset (const juce::XmlElement& currentState) const
 {
-    auto state = std::make_unique<juce::XmlElement> (currentState.getTagName());
-
-    for (int i = 0; i < preset->getNumAttributes(); ++i)
-        state->setAttribute (preset->getAttributeName (i), preset->getAttributeValue (i));
-
+    // The preset's attributes are copied as one list, in one pass, as they stand (setting them one
+    // by one would search the list for each); only the few that follow are looked up.
+    auto state = std::make_unique<juce::XmlElement> (*preset);
+    state->setTagName (currentState.getTagName());
+    state->deleteAllChildElements();
     state->setAttribute ("Preset", presetName);
 
     for (int i = 0; i < currentState.getNumAttributes(); ++i)

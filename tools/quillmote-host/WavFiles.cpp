@@ -8,9 +8,11 @@ constexpr int largestReadableFrameBytes = 480 * 3 * 4;
 
 /** The frames that the file really holds, as far as its format's memory-mapped reader can map
     them; the announced length capped by the file's size when it cannot be mapped. */
-juce::int64 countFramesHeld (juce::AudioFormatManager& formats, const juce::File& file,
-                             const juce::AudioFormatReader& reader)
+juce::int64 countFramesHeld (const juce::File& file, const juce::AudioFormatReader& reader)
 {
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
     for (auto* format : formats)
         if (format->getFormatName() == reader.getFormatName())
             if (std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (
@@ -23,8 +25,68 @@ juce::int64 countFramesHeld (juce::AudioFormatManager& formats, const juce::File
 }
 } // namespace
 
-WavFiles::WavFiles (std::unique_ptr<juce::AudioFormatReader> readerToUse, juce::int64 framesHeld)
-    : reader (std::move (readerToUse))
+/** The file's stream, which notes when a read gets fewer bytes than it asked for. */
+class WavFiles::StreamWatcher : public juce::InputStream
+{
+public:
+    explicit StreamWatcher (std::unique_ptr<juce::InputStream> streamToWatch)
+        : source (std::move (streamToWatch))
+    {
+    }
+
+    juce::int64 getTotalLength() override { return source->getTotalLength(); }
+    bool isExhausted() override { return source->isExhausted(); }
+    juce::int64 getPosition() override { return source->getPosition(); }
+    bool setPosition (juce::int64 position) override { return source->setPosition (position); }
+
+    int read (void* destination, int numBytes) override
+    {
+        const auto numRead = source->read (destination, numBytes);
+        cameShort = cameShort || numRead < numBytes;
+        return numRead;
+    }
+
+    bool cameShort = false; ///< a read got fewer bytes than it asked for
+
+private:
+    std::unique_ptr<juce::InputStream> source;
+};
+
+std::unique_ptr<juce::AudioFormatReader> WavFiles::createReader (const juce::File& file,
+                                                                 StreamWatcher*& stream)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    // As JUCE's own AudioFormatManager::createReaderFor (File), with the formats the name is of.
+    for (auto* format : formats)
+    {
+        if (!format->canHandleFile (file))
+            continue;
+
+        std::unique_ptr<juce::InputStream> input (file.createInputStream());
+
+        if (input == nullptr)
+            return nullptr;
+
+        auto watcher = std::make_unique<StreamWatcher> (std::move (input));
+
+        if (std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (watcher.get(), false));
+            reader != nullptr)
+        {
+            stream = watcher.release();
+            return reader;
+        }
+    }
+
+    return nullptr;
+}
+
+WavFiles::WavFiles (const juce::File& fileRead, std::unique_ptr<juce::AudioFormatReader> readerToUse,
+                    StreamWatcher& readerStream, juce::int64 framesHeld)
+    : file (fileRead)
+    , reader (std::move (readerToUse))
+    , stream (readerStream)
     , numFrames (framesHeld)
 {
 }
@@ -37,10 +99,9 @@ std::unique_ptr<WavFiles> WavFiles::open (const juce::File& file, juce::String& 
         return nullptr;
     }
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     error = "cannot read audio from " + file.getFullPathName();
+    StreamWatcher* stream = nullptr;
+    auto reader = createReader (file, stream);
 
     if (reader == nullptr || reader->numChannels == 0 || reader->bitsPerSample == 0 ||
         reader->sampleRate <= 0.0)
@@ -55,9 +116,11 @@ std::unique_ptr<WavFiles> WavFiles::open (const juce::File& file, juce::String& 
         return nullptr;
     }
 
-    const auto framesHeld = countFramesHeld (formats, file, *reader);
+    // Reading the header may have run into the end of a file cut short; only the samples' reads count.
+    stream->cameShort = false;
+    const auto framesHeld = countFramesHeld (file, *reader);
     error.clear();
-    return std::unique_ptr<WavFiles> (new WavFiles (std::move (reader), framesHeld));
+    return std::unique_ptr<WavFiles> (new WavFiles (file, std::move (reader), *stream, framesHeld));
 }
 
 std::optional<AudioFileContents> WavFiles::read (const juce::File& file, juce::String& error)
@@ -77,7 +140,7 @@ std::optional<AudioFileContents> WavFiles::read (const juce::File& file, juce::S
     contents.sampleRate = input->getSampleRate();
     contents.audio.setSize (input->getNumChannels(), (int) input->getNumFrames());
 
-    if (!input->read (contents.audio, 0, contents.audio.getNumSamples()))
+    if (!input->read (contents.audio, 0, contents.audio.getNumSamples()) || input->wasCutShort())
     {
         error = "cannot read audio from " + file.getFullPathName();
         return std::nullopt;
@@ -95,5 +158,14 @@ bool WavFiles::read (juce::AudioBuffer<float>& destination, juce::int64 start, i
         return true;
 
     const auto channels = juce::jmin (destination.getNumChannels(), getNumChannels());
-    return reader->read (destination.getArrayOfWritePointers(), channels, start, held);
+    const auto wasRead = reader->read (destination.getArrayOfWritePointers(), channels, start, held);
+
+    // JUCE's readers fill what they could not read with silence; only the stream sees it.
+    if (stream.cameShort && !cutShort)
+    {
+        cutShort = true;
+        numFrames = juce::jmin (numFrames, countFramesHeld (file, *reader));
+    }
+
+    return wasRead;
 }

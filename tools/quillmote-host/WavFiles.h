@@ -14,7 +14,8 @@ struct AudioFileContents
     The file is outside input: its header may announce more frames than the file holds (a
     truncated file) or frames too large for JUCE's readers, which copy through a buffer of 5,760
     bytes a whole frame at a time and never get past a larger one. The first is read for what it
-    holds, the second refused. */
+    holds, the second refused. A file that loses frames while it is read (another program cuts it
+    short) reads as silence from there on, and says so (wasCutShort()). */
 class WavFiles
 {
 public:
@@ -30,11 +31,14 @@ public:
     /** The file's sample rate. */
     double getSampleRate() const noexcept { return reader->sampleRate; }
 
-    /** The frames that the file holds. */
+    /** The frames that the file holds: those it held when opened, fewer once it was cut short. */
     juce::int64 getNumFrames() const noexcept { return numFrames; }
 
     /** The frames that the file's header announces; more than getNumFrames() when it is cut short. */
     juce::int64 getAnnouncedFrames() const noexcept { return reader->lengthInSamples; }
+
+    /** True once a read found the file shorter than when it was opened. */
+    bool wasCutShort() const noexcept { return cutShort; }
 
     /** Fills numFrames frames of the destination from start, from the file's first channels (as many
         as the destination has, at most the file's); frames beyond those held read as silence.
@@ -42,8 +46,18 @@ public:
     bool read (juce::AudioBuffer<float>& destination, juce::int64 start, int numFrames);
 
 private:
-    WavFiles (std::unique_ptr<juce::AudioFormatReader> reader, juce::int64 numFrames);
+    class StreamWatcher;
 
+    /** A reader of the file for the formats its name is of, reading through a watched stream. */
+    static std::unique_ptr<juce::AudioFormatReader> createReader (const juce::File& file,
+                                                                  StreamWatcher*& stream);
+
+    WavFiles (const juce::File& file, std::unique_ptr<juce::AudioFormatReader> reader, StreamWatcher& stream,
+              juce::int64 numFrames);
+
+    juce::File file;
     std::unique_ptr<juce::AudioFormatReader> reader;
+    StreamWatcher& stream; ///< the reader's stream, owned by the reader
     juce::int64 numFrames;
+    bool cutShort = false;
 };
