@@ -1,4 +1,5 @@
 #include "processor/QuillmoteAudioProcessor.h"
+#include "processor/SettingsDocumentCheck.h"
 
 #include "BrokenDocuments.h"
 #include "SuspensionProbe.h"
@@ -373,7 +374,7 @@ TEST_F (PresetFileTest, LinksAreFollowedAndFilesAboveOneMebibyteRefused)
     EXPECT_EQ (getValues(), std::vector<float> (19, 0.25f)) << "just within the limit";
 }
 
-TEST_F (PresetFileTest, ADefaultPresetWithAMillionDigitValueIsReadWithoutThatNumber)
+TEST_F (PresetFileTest, ADefaultPresetWithAMillionDigitValueIsReadAsJucesReaderReadsIt)
 {
     const auto text = withAMillionDigitWet();
     ASSERT_LT (text.size(), maxPresetFileSize);
@@ -382,9 +383,36 @@ TEST_F (PresetFileTest, ADefaultPresetWithAMillionDigitValueIsReadWithoutThatNum
     const QuillmoteAudioProcessor constructed;
 
     const auto& parameters = constructed.getParameters();
+    const auto wet = (float) juce::String ("0." + std::string (1000000, '7')).getDoubleValue();
 
     for (int i = 0; i < parameters.size(); ++i)
-        EXPECT_EQ (parameters[i]->getValue(), i == FloatParameter::wet ? 0.0f : 0.25f) << i;
+        EXPECT_EQ (parameters[i]->getValue(), i == FloatParameter::wet ? wet : 0.25f) << i;
+}
+
+TEST_F (PresetFileTest, AHandEditedCommentBetweenTheTagsIsTaken)
+{
+    setAll (0.25f);
+    ASSERT_TRUE (processor.savePresetToFile (presetFile ("Edited")).wasOk());
+    auto text = presetFile ("Edited").loadFileAsString().toStdString();
+    text.replace (text.rfind ("/>"), 2, ">\r\n  <!-- my favourite -->\r\n</Quillmote_SETTINGS>");
+
+    setAll (0.125f);
+    load (text, "Edited");
+
+    EXPECT_EQ (getValues(), std::vector<float> (19, 0.25f));
+}
+
+TEST_F (PresetFileTest, AttributeFloodsAndRepeatedNamesChangeNothing)
+{
+    std::string flood;
+
+    for (size_t i = 0; i < SettingsDocumentCheck::maxAttributes; ++i)
+        flood += " x" + std::to_string (i) + "=''";
+
+    expectEachChangesNothing ({
+        "<Quillmote_SETTINGS" + parametersAt ("0.25") + flood + "/>",
+        "<Quillmote_SETTINGS" + parametersAt ("0.25") + " Wet=\"0.5\"/>",
+    });
 }
 
 TEST_F (PresetFileTest, AHomeThatIsNotAnAbsolutePathGivesNoPresetsFolderAnywhere)
