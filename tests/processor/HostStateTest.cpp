@@ -3,6 +3,7 @@
 #include "processor/SettingsElement.h"
 
 #include "BrokenDocuments.h"
+#include "HostListener.h"
 #include "StateBytes.h"
 #include "SuspensionProbe.h"
 #include "TemporaryHome.h"
@@ -234,12 +235,27 @@ TEST_F (HostStateTest, ValuesAreHeldWithinLimits)
         for (auto value : getValues())
             EXPECT_EQ (value, expected) << '"' << text << '"';
     }
+}
 
+TEST_F (HostStateTest, AValueThatIsNotANumberLeavesTheParameterAndIsNeverToldToTheHost)
+{
     moveAwayFromDefaults();
-    setSettings ("<Quillmote_SETTINGS" + allParametersAt ("nan") + "/>");
+    const HostListener host (processor);
 
-    for (auto value : getValues())
-        EXPECT_EQ (value, 0.123f) << "a value that is not a number leaves the parameter as it was";
+    for (const auto* text : { "nan", "-nan", "NaN", " NAN(1)", "+nan then text" })
+    {
+        setSettings ("<Quillmote_SETTINGS" + allParametersAt (text) + "/>");
+
+        for (auto value : getValues())
+            EXPECT_EQ (value, 0.123f) << '"' << text << "\": the parameter keeps its value";
+    }
+
+    for (auto value : host.getValuesTold())
+        EXPECT_FALSE (std::isnan (value)) << "the host is told only numbers";
+
+    // The host does hear the values that are numbers.
+    setSettings ("<Quillmote_SETTINGS" + allParametersAt ("0.25") + "/>");
+    EXPECT_EQ (host.getValuesTold(), std::vector<float> (19, 0.25f));
 }
 
 TEST_F (HostStateTest, MalformedStateChangesNothingAndResumesProcessing)

@@ -2,6 +2,7 @@
 #include "processor/SettingsDocumentCheck.h"
 
 #include "BrokenDocuments.h"
+#include "HostListener.h"
 #include "SuspensionProbe.h"
 #include "TemporaryHome.h"
 #include "Watchdog.h"
@@ -10,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -169,6 +171,24 @@ TEST_F (PresetFileTest, PresetWithAnotherRootTagIsStillApplied)
 
     EXPECT_EQ (processor.currentPresetName, "01 - Default");
     EXPECT_FALSE (processor.randomLocks[0]);
+}
+
+TEST_F (PresetFileTest, AValueThatIsNotANumberLeavesTheParameterAndIsNeverToldToTheHost)
+{
+    setAll (0.125f);
+    const HostListener host (processor);
+
+    for (const auto* text : { "nan", "-nan", "NaN", " NAN(1)" })
+    {
+        load ("<Quillmote_SETTINGS" + parametersAt (text) + "/>");
+        EXPECT_EQ (getValues(), std::vector<float> (19, 0.125f)) << text;
+    }
+
+    for (auto value : host.getValuesTold())
+        EXPECT_FALSE (std::isnan (value)) << "the host is told only numbers";
+
+    load ("<Quillmote_SETTINGS" + parametersAt ("0.25") + "/>");
+    EXPECT_EQ (host.getValuesTold(), std::vector<float> (19, 0.25f)) << "the host hears the numbers";
 }
 
 TEST_F (PresetFileTest, BrokenPresetChangesNothing)
