@@ -167,12 +167,14 @@ const char* yesOrNo (bool taken)
 
 void runStateReadingSection (Targets& targets)
 {
-    std::printf ("\n7. Reading settings of 1 MiB and 2 MiB (median of %d), ms\n", repeats);
+    std::printf ("\n7. Reading settings of 1 MiB and 2 MiB (median of %d), ms; above 1 MiB none is taken\n",
+                 repeats);
     std::printf ("%-34s %5s %10s %10s %6s %6s\n", "form", "MiB", "state", "preset", "state", "preset");
     std::printf ("%-34s %5s %10s %10s %6s %6s\n", "", "", "", "", "taken", "taken");
 
     QuillmoteAudioProcessor processor;
-    double plainState = 0.0, slowestState = 0.0;
+    double plainState = 0.0; // the first form's state, at 1 MiB
+    double slowest = 0.0;
 
     for (const auto megabytes : { 1, 2 })
     {
@@ -188,10 +190,10 @@ void runStateReadingSection (Targets& targets)
             if (megabytes == 1)
             {
                 plainState = plainState > 0.0 ? plainState : state.milliseconds;
-                slowestState = std::max ({ slowestState, state.milliseconds, preset.milliseconds });
+                slowest = std::max ({ slowest, state.milliseconds, preset.milliseconds });
             }
         }
     }
 
-    targets.add ("Reading settings of 1 MiB: slowest form / plain state", slowestState / plainState, 4.0);
+    targets.add ("Reading settings of 1 MiB: slowest form / plain state", slowest / plainState, 4.0);
 }

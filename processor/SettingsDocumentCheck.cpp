@@ -327,7 +327,7 @@ bool readSettingsElement (Scanner& scanner, SettingsDocumentCheck::Element& elem
         const auto separated = scanner.skipWhiteSpace();
 
         if (scanner.skip ("/>"))
-            return !hasRepeatedName (element.attributes);
+            return true;
 
         if (scanner.skip (">"))
             break;
@@ -354,7 +354,7 @@ bool readSettingsElement (Scanner& scanner, SettingsDocumentCheck::Element& elem
         return false;
 
     scanner.skipWhiteSpace();
-    return scanner.skip (">") && !hasRepeatedName (element.attributes);
+    return scanner.skip (">");
 }
 } // namespace
 
@@ -392,7 +392,7 @@ std::optional<SettingsDocumentCheck::Element> SettingsDocumentCheck::readElement
     Element element;
 
     if (!skipMiscellany (scanner) || !readSettingsElement (scanner, element) || !skipMiscellany (scanner) ||
-        !scanner.isAtEnd())
+        !scanner.isAtEnd() || hasRepeatedName (element.attributes))
         return {};
 
     return element;

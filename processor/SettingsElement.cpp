@@ -41,22 +41,26 @@ juce::String getLockAttributeName (int index)
     return lockPrefix + juce::String (index);
 }
 
-/** The element of UTF-8 text of exactly numBytes bytes, when it is a plain settings document: the
-    check reads it, so that no XML parser sees outside text, and builds it as JUCE's parser would. */
+juce::String fromUtf8 (const std::string& text)
+{
+    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
+}
+
+/** The element of UTF-8 text of exactly numBytes bytes when it is a plain settings document: the
+    element that JUCE's parser would build from it, but read by the check, in linear time, so that no
+    XML parser ever sees outside text. */
 std::unique_ptr<juce::XmlElement> parseUtf8 (const char* text, size_t numBytes)
 {
-    auto read = SettingsDocumentCheck::readElement (text, numBytes);
+    const auto read = SettingsDocumentCheck::readElement (text, numBytes);
 
     if (!read.has_value())
         return {};
 
-    auto element = std::make_unique<juce::XmlElement> (
-        juce::String::fromUTF8 (read->tag.data(), (int) read->tag.size()));
+    auto element = std::make_unique<juce::XmlElement> (fromUtf8 (read->tag));
 
-    // The names are distinct and few (the check allows no more), so each is added at the end.
+    // The names are distinct and few (the check allows no more), so each goes to the end in turn.
     for (const auto& attribute : read->attributes)
-        element->setAttribute (juce::String::fromUTF8 (attribute.name.data(), (int) attribute.name.size()),
-                               juce::String::fromUTF8 (attribute.value.data(), (int) attribute.value.size()));
+        element->setAttribute (fromUtf8 (attribute.name), fromUtf8 (attribute.value));
 
     return element;
 }
