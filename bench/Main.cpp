@@ -1,5 +1,6 @@
-// quillmote-bench: prints the performance table of the convolver and the processor for one run on
-// this machine, with the ratios to zita-convolver and to the design's floor and the targets.
+// quillmote-bench: prints the performance table of the convolver, the processor and the reading of
+// settings for one run on this machine, with the ratios to zita-convolver and to the design's floor
+// and the targets.
 // With --micro it runs the Google Benchmark micro-benchmarks instead (RealFFT); Google Benchmark's
 // own options follow --micro.
 
@@ -98,6 +99,7 @@ int main (int argc, char** argv)
     Targets targets;
     runConvolutionSection (targets);
     runProcessorSection (targets);
+    runStateReadingSection (targets);
     const int missed = targets.print();
 
     home.deleteRecursively();

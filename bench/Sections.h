@@ -9,3 +9,7 @@ void runConvolutionSection (Targets& targets);
 /** The whole processor: default settings and the longest Freeze, the share of each stage, silence
     after loud feedback, and the Freeze impulse rebuild; prints the tables and records targets. */
 void runProcessorSection (Targets& targets);
+
+/** Reading settings: host state and preset files of 1 MiB in the forms that cost a reader most,
+    beside a plain one, and the same at 2 MiB; prints the table and records its target. */
+void runStateReadingSection (Targets& targets);

@@ -1,113 +1,134 @@
 #include "processor/NumberText.h"
 
-#include <vector>
+#include <algorithm>
+#include <limits>
+#include <string>
 
 namespace
 {
-/** No value that the plug-in writes or a user types needs more characters (the longest value
-    written, a negative one in exponent form, has 26); a longer text is no number. Texts are
-    measured only up to this length, so that one of any length costs no more than this. */
-constexpr int maxNumberLength = 64;
+/** The significant digits that JUCE's reader keeps of a mantissa (17, and one for rounding); it
+    drops the rest, counting those of the whole part into the exponent. */
+constexpr int keptDigits = 18;
 
-/** The largest exponent magnitude passed on. Any text within the length limit is infinite or zero
-    with it, as it would be with its own, longer exponent. */
-constexpr const char* largestExponent = "99999999";
-constexpr int largestExponentDigits = 8;
+/** Beyond these decimal exponents JUCE's reader gives zero and infinity without converting. */
+constexpr long long smallestExponent = std::numeric_limits<double>::min_exponent10 - 1;
+constexpr long long largestExponent = std::numeric_limits<double>::max_exponent10 + 1;
 
-/** A text's characters, indexed in constant time, followed by a zero. */
-using Characters = std::vector<juce::juce_wchar>;
+/** Larger than any exponent that matters, and far from overflowing when ten times it is formed. */
+constexpr long long exponentCeiling = 1000000000000;
 
-Characters getCharacters (const juce::String& text)
+using Characters = juce::String::CharPointerType;
+
+/** The number as JUCE's reader hands it to the C library: its sign, its kept digits with the
+    decimal point, and its power of ten (dropped digits of the whole part included). */
+struct ReducedNumber
 {
-    Characters characters;
-
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-        characters.push_back (p.getAndAdvance());
-
-    characters.push_back (0);
-    return characters;
-}
-
-bool isDigit (juce::juce_wchar c)
-{
-    return c >= '0' && c <= '9';
-}
-
-/** The index just after the optional sign at i. */
-int skipSign (const Characters& text, int i)
-{
-    return text[(size_t) i] == '-' || text[(size_t) i] == '+' ? i + 1 : i;
-}
-
-int skipDigits (const Characters& text, int i)
-{
-    while (isDigit (text[(size_t) i]))
-        ++i;
-
-    return i;
-}
-
-/** Where a number's parts lie in a text: [start, exponentMark) is the signed mantissa, and when
-    the number has an exponent its digits run from exponentDigits. */
-struct NumberLayout
-{
-    int start = 0;
-    int exponentMark = 0;
-    int exponentDigits = -1;
-    bool mantissaIsZero = true;
+    std::string mantissa;
+    long long exponent = 0;
+    bool isZero = true;
 };
 
-NumberLayout findLayout (const Characters& text)
+/** The exponent's magnitude at p, held at exponentCeiling; p moves past its digits. */
+long long readExponentDigits (Characters& p)
 {
-    NumberLayout layout;
+    long long magnitude = 0;
 
-    while (juce::CharacterFunctions::isWhitespace (text[(size_t) layout.start]))
-        ++layout.start;
+    for (; p.isDigit(); ++p)
+        magnitude = std::min (magnitude * 10 + (*p - '0'), exponentCeiling);
 
-    auto i = skipSign (text, layout.start);
+    return magnitude;
+}
 
-    for (auto pointSeen = false; isDigit (text[(size_t) i]) || (text[(size_t) i] == '.' && !pointSeen); ++i)
+/** Reads the mantissa's digits and point at p into number as JUCE's reader does; false when there
+    is no digit at all. */
+bool readMantissa (Characters& p, ReducedNumber& number)
+{
+    auto numKept = 0;
+    auto hasDigits = false;
+    auto pointSeen = false;
+
+    for (;; ++p)
     {
-        pointSeen = pointSeen || text[(size_t) i] == '.';
-        layout.mantissaIsZero = layout.mantissaIsZero && (text[(size_t) i] == '0' || text[(size_t) i] == '.');
+        if (p.isDigit())
+        {
+            const auto digit = static_cast<char> (*p);
+            hasDigits = true;
+
+            if (numKept >= keptDigits)
+                number.exponent += pointSeen ? 0 : 1;
+            else if (pointSeen || numKept > 0 || digit != '0')
+            {
+                number.mantissa += digit;
+                number.isZero = number.isZero && digit == '0';
+                ++numKept;
+            }
+        }
+        else if (*p == '.' && !pointSeen)
+        {
+            number.mantissa += '.';
+            pointSeen = true;
+        }
+        else
+        {
+            return hasDigits;
+        }
     }
+}
 
-    layout.exponentMark = i;
+/** Adds the exponent at p, when one stands there, to the number's power of ten. */
+void readExponent (Characters& p, ReducedNumber& number)
+{
+    if (*p != 'e' && *p != 'E')
+        return;
 
-    if (text[(size_t) i] == 'e' || text[(size_t) i] == 'E')
-    {
-        const auto digits = skipSign (text, i + 1);
+    ++p;
+    const auto negative = *p == '-';
 
-        if (isDigit (text[(size_t) digits]))
-            layout.exponentDigits = digits;
-    }
+    if (*p == '-' || *p == '+')
+        ++p;
 
-    return layout;
+    const auto magnitude = readExponentDigits (p);
+    number.exponent = std::min (number.exponent, exponentCeiling) + (negative ? -magnitude : magnitude);
+}
+
+double readWithJuce (const std::string& text)
+{
+    auto characters = juce::CharPointer_UTF8 (text.c_str());
+    return juce::CharacterFunctions::readDoubleValue (characters);
 }
 } // namespace
 
 double NumberText::read (const juce::String& text)
 {
-    if (static_cast<int> (text.getCharPointer().lengthUpTo (maxNumberLength + 1)) > maxNumberLength)
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    auto start = p;
+    ReducedNumber number;
+
+    if (*p == '-')
+        number.mantissa += '-';
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    // "nan" and "inf": JUCE's reader looks at three characters at most.
+    if (*p == 'n' || *p == 'N' || *p == 'i' || *p == 'I')
+        return juce::CharacterFunctions::readDoubleValue (start);
+
+    if (!readMantissa (p, number))
         return 0.0;
 
-    const auto characters = getCharacters (text);
-    const auto layout = findLayout (characters);
+    readExponent (p, number);
+    const auto negative = number.mantissa[0] == '-';
 
-    if (layout.exponentDigits < 0)
-        return text.getDoubleValue();
+    // Zero, signed as written, whatever the exponent.
+    if (number.isZero)
+        return readWithJuce (number.mantissa);
 
-    // Zero stays zero under any exponent (JUCE's reader makes 0e400 infinite).
-    if (layout.mantissaIsZero)
-        return text.substring (0, layout.exponentMark).getDoubleValue();
+    if (number.exponent < smallestExponent)
+        return negative ? -0.0 : 0.0;
 
-    auto firstSignificant = layout.exponentDigits;
+    if (number.exponent > largestExponent)
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
 
-    while (characters[(size_t) firstSignificant] == '0')
-        ++firstSignificant;
-
-    if (skipDigits (characters, firstSignificant) - firstSignificant <= largestExponentDigits)
-        return text.getDoubleValue();
-
-    return (text.substring (0, layout.exponentDigits) + largestExponent).getDoubleValue();
+    return readWithJuce (number.mantissa + "e" + std::to_string (number.exponent));
 }

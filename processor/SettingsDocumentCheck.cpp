@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace
 {
@@ -33,7 +34,10 @@ constexpr unsigned long lastSurrogate = 0xdfff;
 constexpr int maxHexDigits = 8;
 constexpr int maxDecimalDigits = 12;
 
-constexpr const char* predefinedEntities[] = { "amp;", "lt;", "gt;", "quot;", "apos;" };
+/** The five predefined entities, each without its ampersand, and the character it stands for. */
+constexpr std::pair<std::string_view, char> predefinedEntities[] = {
+    { "amp;", '&' }, { "lt;", '<' }, { "gt;", '>' }, { "quot;", '"' }, { "apos;", '\'' },
+};
 
 bool isWithin (unsigned char c, unsigned char low, unsigned char high)
 {
@@ -172,7 +176,8 @@ private:
     const char* end;
 };
 
-/** White space, comments and processing instructions, the only things allowed around the element. */
+/** White space, comments and processing instructions, the only things allowed around the element
+    and between its tags. */
 bool skipMiscellany (Scanner& scanner)
 {
     for (;;)
@@ -196,12 +201,47 @@ bool skipMiscellany (Scanner& scanner)
     }
 }
 
-/** A predefined entity or a complete character reference, just after its ampersand. */
-bool skipReference (Scanner& scanner)
+/** Appends the UTF-8 form of a character (one that isReferableCharacter allows). */
+void appendUtf8 (std::string& text, unsigned long codePoint)
 {
-    for (const auto* entity : predefinedEntities)
+    const auto byte = [] (unsigned long bits) { return static_cast<char> (bits); };
+
+    if (codePoint < 0x80)
+    {
+        text += byte (codePoint);
+    }
+    else if (codePoint < 0x800)
+    {
+        text += byte (0xc0 | (codePoint >> 6));
+        text += byte (0x80 | (codePoint & 0x3f));
+    }
+    else if (codePoint < 0x10000)
+    {
+        text += byte (0xe0 | (codePoint >> 12));
+        text += byte (0x80 | ((codePoint >> 6) & 0x3f));
+        text += byte (0x80 | (codePoint & 0x3f));
+    }
+    else
+    {
+        text += byte (0xf0 | (codePoint >> 18));
+        text += byte (0x80 | ((codePoint >> 12) & 0x3f));
+        text += byte (0x80 | ((codePoint >> 6) & 0x3f));
+        text += byte (0x80 | (codePoint & 0x3f));
+    }
+}
+
+/** A predefined entity or a complete character reference, just after its ampersand: appends the
+    character it stands for to value. */
+bool readReference (Scanner& scanner, std::string& value)
+{
+    for (const auto& [entity, character] : predefinedEntities)
+    {
         if (scanner.skip (entity))
+        {
+            value += character;
             return true;
+        }
+    }
 
     if (!scanner.skip ("#"))
         return false;
@@ -221,10 +261,15 @@ bool skipReference (Scanner& scanner)
                       largestCodePoint + 1);
     }
 
-    return numDigits > 0 && scanner.skip (";") && isReferableCharacter (codePoint);
+    if (numDigits == 0 || !scanner.skip (";") || !isReferableCharacter (codePoint))
+        return false;
+
+    appendUtf8 (value, codePoint);
+    return true;
 }
 
-bool skipAttributeValue (Scanner& scanner)
+/** A quoted value: its text, references replaced, goes to value. */
+bool readAttributeValue (Scanner& scanner, std::string& value)
 {
     const auto quote = scanner.peek();
 
@@ -240,23 +285,42 @@ bool skipAttributeValue (Scanner& scanner)
         if (c == quote)
             return true;
 
-        if (c == '<' || (c == '&' && !skipReference (scanner)))
+        if (c == '<' || (c == '&' && !readReference (scanner, value)))
             return false;
+
+        if (c != '&')
+            value += c; // a reference has added its character
     }
 
     return false;
 }
 
-/** The element with its attributes and, unless it closes itself, white space and its end tag. */
-bool skipElement (Scanner& scanner)
+/** True when two of the attributes bear the same name. */
+bool hasRepeatedName (const std::vector<SettingsDocumentCheck::Attribute>& attributes)
+{
+    std::vector<std::string_view> names;
+    names.reserve (attributes.size());
+
+    for (const auto& attribute : attributes)
+        names.emplace_back (attribute.name);
+
+    std::sort (names.begin(), names.end());
+    return std::adjacent_find (names.begin(), names.end()) != names.end();
+}
+
+/** The element with its attributes and, unless it closes itself, white space, comments and
+    processing instructions and its end tag. */
+bool readSettingsElement (Scanner& scanner, SettingsDocumentCheck::Element& element)
 {
     if (!scanner.skip ("<"))
         return false;
 
-    const auto name = scanner.readName();
+    const auto tag = scanner.readName();
 
-    if (name.empty())
+    if (tag.empty())
         return false;
+
+    element.tag = tag;
 
     for (;;)
     {
@@ -268,7 +332,9 @@ bool skipElement (Scanner& scanner)
         if (scanner.skip (">"))
             break;
 
-        if (!separated || scanner.readName().empty())
+        const auto name = separated ? scanner.readName() : std::string_view();
+
+        if (name.empty() || element.attributes.size() == SettingsDocumentCheck::maxAttributes)
             return false;
 
         scanner.skipWhiteSpace();
@@ -277,14 +343,14 @@ bool skipElement (Scanner& scanner)
             return false;
 
         scanner.skipWhiteSpace();
+        auto& attribute = element.attributes.emplace_back();
+        attribute.name = name;
 
-        if (!skipAttributeValue (scanner))
+        if (!readAttributeValue (scanner, attribute.value))
             return false;
     }
 
-    scanner.skipWhiteSpace();
-
-    if (!scanner.skip ("</") || scanner.readName() != name)
+    if (!skipMiscellany (scanner) || !scanner.skip ("</") || scanner.readName() != tag)
         return false;
 
     scanner.skipWhiteSpace();
@@ -312,10 +378,22 @@ bool SettingsDocumentCheck::isStrictUtf8 (const char* data, size_t numBytes)
 
 bool SettingsDocumentCheck::isPlainDocument (const char* data, size_t numBytes)
 {
+    return readElement (data, numBytes).has_value();
+}
+
+std::optional<SettingsDocumentCheck::Element> SettingsDocumentCheck::readElement (const char* data,
+                                                                                  size_t numBytes)
+{
     if (data == nullptr || std::find (data, data + numBytes, '\0') != data + numBytes ||
         !isStrictUtf8 (data, numBytes))
-        return false;
+        return {};
 
     Scanner scanner (data, numBytes);
-    return skipMiscellany (scanner) && skipElement (scanner) && skipMiscellany (scanner) && scanner.isAtEnd();
+    Element element;
+
+    if (!skipMiscellany (scanner) || !readSettingsElement (scanner, element) || !skipMiscellany (scanner) ||
+        !scanner.isAtEnd() || hasRepeatedName (element.attributes))
+        return {};
+
+    return element;
 }

@@ -23,9 +23,6 @@ constexpr size_t stateHeaderSize = 8;
 constexpr int presetLineLength = 60;
 const juce::String presetEncoding ("UTF-8");
 
-/** Preset files are well under a kilobyte; anything far larger is not one of ours. */
-constexpr size_t maxPresetFileSize = 1 << 20;
-
 juce::XmlElement::TextFormat getPresetFormat()
 {
     juce::XmlElement::TextFormat format;
@@ -44,16 +41,28 @@ juce::String getLockAttributeName (int index)
     return lockPrefix + juce::String (index);
 }
 
-/** Parses UTF-8 text of exactly numBytes bytes, once it has passed the check of plain settings
-    documents: JUCE's parser never sees anything else. */
+juce::String fromUtf8 (const std::string& text)
+{
+    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
+}
+
+/** The element of UTF-8 text of exactly numBytes bytes when it is a plain settings document: the
+    element that JUCE's parser would build from it, but read by the check, in linear time, so that no
+    XML parser ever sees outside text. */
 std::unique_ptr<juce::XmlElement> parseUtf8 (const char* text, size_t numBytes)
 {
-    if (numBytes > static_cast<size_t> (std::numeric_limits<int>::max()) ||
-        !SettingsDocumentCheck::isPlainDocument (text, numBytes))
+    const auto read = SettingsDocumentCheck::readElement (text, numBytes);
+
+    if (!read.has_value())
         return {};
 
-    return juce::XmlDocument (juce::String::fromUTF8 (text, static_cast<int> (numBytes)))
-        .getDocumentElement();
+    auto element = std::make_unique<juce::XmlElement> (fromUtf8 (read->tag));
+
+    // The names are distinct and few (the check allows no more), so each goes to the end in turn.
+    for (const auto& attribute : read->attributes)
+        element->setAttribute (fromUtf8 (attribute.name), fromUtf8 (attribute.value));
+
+    return element;
 }
 } // namespace
 
@@ -148,7 +157,7 @@ std::unique_ptr<juce::XmlElement> SettingsElement::readStateBytes (const void* d
     const auto available = static_cast<size_t> (sizeInBytes) - stateHeaderSize;
 
     // A length beyond the bytes present means the state was cut short.
-    if (textLength > available)
+    if (textLength > available || textLength > maxDocumentSize)
         return {};
 
     return parseUtf8 (bytes + stateHeaderSize, textLength);
@@ -168,7 +177,7 @@ std::unique_ptr<juce::XmlElement> SettingsElement::readPresetFile (const juce::F
 {
     juce::MemoryBlock data;
 
-    if (!BoundedFileReader::read (file, maxPresetFileSize, data))
+    if (!BoundedFileReader::read (file, maxDocumentSize, data))
         return {};
 
     return parseDocument (data.getData(), data.getSize());
@@ -178,12 +187,12 @@ std::unique_ptr<juce::XmlElement> SettingsElement::parseDocument (const void* da
 {
     const auto* bytes = static_cast<const char*> (data);
 
+    if (bytes == nullptr || numBytes > maxDocumentSize)
+        return {};
+
     if (numBytes >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) ||
                           juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
     {
-        if (numBytes > static_cast<size_t> (std::numeric_limits<int>::max()))
-            return {};
-
         const auto text = juce::String::createStringFromData (bytes, static_cast<int> (numBytes));
         return parseUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8());
     }

@@ -10,11 +10,16 @@
     parameter (the parameter's name without spaces, its value as text), followed in the host state
     by "Preset" and the lock flags "lock0", "lock1" and so on. The host state wraps the element, on
     one line, in a binary header; a preset file is a small XML document wrapped at 60 characters.
-    Both are outside input when read back: anything malformed or incomplete reads as no element.
+    Both are outside input when read back: anything malformed, incomplete or oversized reads as no
+    element.
 */
 class SettingsElement
 {
 public:
+    /** The largest settings document read, in bytes: the text of a host state, a preset file. The
+        plug-in's own are well under a kilobyte; one larger than this is refused as a whole. */
+    static constexpr size_t maxDocumentSize = 1 << 20;
+
     /** The attribute of the host state that holds the current preset's name. */
     static constexpr const char* presetAttribute = "Preset";
 
@@ -47,8 +52,8 @@ public:
     static void writeStateBytes (const juce::XmlElement& element, juce::MemoryBlock& destData);
 
     /** The element held in host-state bytes; null when the bytes are too short, lack the magic
-        number, announce no text or more text than they hold, or hold text that is not a plain
-        settings document (see SettingsDocumentCheck). */
+        number, announce no text, more text than they hold or more than maxDocumentSize bytes, or
+        hold text that is not a plain settings document (see SettingsDocumentCheck). */
     static std::unique_ptr<juce::XmlElement> readStateBytes (const void* data, int sizeInBytes);
 
     /** The preset file's text: XML declaration, an empty line, the element wrapped before an
@@ -60,12 +65,13 @@ public:
     static bool writePresetFile (const juce::XmlElement& element, const juce::File& file);
 
     /** The root element of a preset file, read with every guard that outside files need: only a
-        regular file (links followed) of at most 1 MiB, read without blocking and without trusting
-        its reported size, holding a plain settings document. Null for anything else. */
+        regular file (links followed) of at most maxDocumentSize bytes, read without blocking and without
+       trusting its reported size, holding a plain settings document. Null for anything else. */
     static std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file);
 
     /** The root element of a settings document given as bytes (a UTF-8 or UTF-16 byte-order mark is
         understood); null unless the whole text is a plain settings document (see
-        SettingsDocumentCheck), so that nothing of a cut or malformed document is ever applied. */
+        SettingsDocumentCheck) of at most maxDocumentSize bytes, so that nothing of a cut, malformed
+        or oversized document is ever applied. Reading takes time linear in the document's size. */
     static std::unique_ptr<juce::XmlElement> parseDocument (const void* data, size_t numBytes);
 };

@@ -73,7 +73,8 @@ inline const std::vector<std::pair<const char*, std::string>> documentsThatAreNo
     { "text in the element", "<X>text</X>" },
     { "reference in the element", "<X>&amp;</X>" },
     { "child element", "<X><Y/></X>" },
-    { "comment in the element", "<X><!-- c --></X>" },
+    { "text after a comment in the element", "<X><!-- c -->text</X>" },
+    { "unclosed comment in the element", "<X><!-- </X>" },
     { "instruction in the element", "<X><?p?>text</X>" },
     { "CDATA section", "<X><![CDATA[x]]></X>" },
     { "document type", "<!DOCTYPE X [<!ENTITY e \"1\">]><X a=\"&e;\"/>" },
@@ -95,6 +96,8 @@ inline const std::vector<std::pair<const char*, std::string>> documentsThatAreNo
     { "mismatched quotes", "<X a=\"1'/>" },
     { "less-than in a value", "<X a=\"<\"/>" },
     { "comment between attributes", "<X <!-- c --> a=\"1\"/>" },
+    { "attribute named twice", "<X a=\"1\" a=\"1\"/>" },
+    { "attribute named twice in an element with an end tag", "<X a=\"1\" b=\"2\" a=\"3\"></X>" },
     { "vertical tab as white space", "<X\va=\"1\"/>" },
     { "no-break space as white space", "<X\xc2\xa0"
                                        "a=\"1\"/>" },

@@ -1,6 +1,9 @@
 #include "processor/QuillmoteAudioProcessor.h"
+#include "processor/SettingsDocumentCheck.h"
+#include "processor/SettingsElement.h"
 
 #include "BrokenDocuments.h"
+#include "HostListener.h"
 #include "StateBytes.h"
 #include "SuspensionProbe.h"
 #include "TemporaryHome.h"
@@ -208,7 +211,7 @@ TEST_F (HostStateTest, LockValuesReadAsBooleans)
 
 TEST_F (HostStateTest, ValuesAreHeldWithinLimits)
 {
-    const std::vector<std::pair<const char*, float>> cases{
+    const std::vector<std::pair<std::string, float>> cases{
         { "0.25", 0.25f },
         { "abc", 0.0f },
         { "", 0.0f },
@@ -221,6 +224,8 @@ TEST_F (HostStateTest, ValuesAreHeldWithinLimits)
         { "1e99999999999", 1.0f },
         { "5e-0000000000000000001", 0.5f },
         { "-2E+4294967296", 0.0f },
+        { "0.5" + std::string (62, '0'), 0.5f },
+        { std::string (1000, ' ') + "0.25", 0.25f },
     };
 
     for (const auto& [text, expected] : cases)
@@ -230,12 +235,27 @@ TEST_F (HostStateTest, ValuesAreHeldWithinLimits)
         for (auto value : getValues())
             EXPECT_EQ (value, expected) << '"' << text << '"';
     }
+}
 
+TEST_F (HostStateTest, AValueThatIsNotANumberLeavesTheParameterAndIsNeverToldToTheHost)
+{
     moveAwayFromDefaults();
-    setSettings ("<Quillmote_SETTINGS" + allParametersAt ("nan") + "/>");
+    const HostListener host (processor);
 
-    for (auto value : getValues())
-        EXPECT_EQ (value, 0.123f) << "a value that is not a number leaves the parameter as it was";
+    for (const auto* text : { "nan", "-nan", "NaN", " NAN(1)", "+nan then text" })
+    {
+        setSettings ("<Quillmote_SETTINGS" + allParametersAt (text) + "/>");
+
+        for (auto value : getValues())
+            EXPECT_EQ (value, 0.123f) << '"' << text << "\": the parameter keeps its value";
+    }
+
+    for (auto value : host.getValuesTold())
+        EXPECT_FALSE (std::isnan (value)) << "the host is told only numbers";
+
+    // The host does hear the values that are numbers.
+    setSettings ("<Quillmote_SETTINGS" + allParametersAt ("0.25") + "/>");
+    EXPECT_EQ (host.getValuesTold(), std::vector<float> (19, 0.25f));
 }
 
 TEST_F (HostStateTest, MalformedStateChangesNothingAndResumesProcessing)
@@ -334,16 +354,77 @@ TEST_F (HostStateTest, EveryCutOfAStateChangesNothing)
     EXPECT_EQ (processor.currentPresetName, "New & loud");
 }
 
-TEST_F (HostStateTest, AValueOfAMillionDigitsIsNoNumber)
+TEST_F (HostStateTest, AValueOfAMillionDigitsReadsAsJucesReaderReadsIt)
 {
     const auto wet = std::string (" Wet=\"0.25\"");
+    const auto longValue = "0." + std::string (1000000, '7');
     auto text = "<Quillmote_SETTINGS" + allParametersAt ("0.25") + "/>";
-    text.replace (text.find (wet), wet.size(), " Wet=\"0." + std::string (1000000, '7') + "\"");
+    text.replace (text.find (wet), wet.size(), " Wet=\"" + longValue + "\"");
 
     setSettings (text);
 
     const auto values = getValues();
 
     for (size_t i = 0; i < values.size(); ++i)
-        EXPECT_EQ (values[i], i == FloatParameter::wet ? 0.0f : 0.25f) << i;
+        EXPECT_EQ (values[i],
+                   i == FloatParameter::wet ? (float) juce::String (longValue).getDoubleValue() : 0.25f)
+            << i;
+}
+
+TEST_F (HostStateTest, AStateUpToTheSizeLimitIsTakenAndALargerOneChangesNothing)
+{
+    // The preset name fills the text to the size wanted.
+    const auto start = "<Quillmote_SETTINGS" + allParametersAt ("0.25") + " Preset=\"";
+    const auto end = std::string ("\"/>");
+    const auto nameLength = [&] (size_t size) { return size - start.size() - end.size(); };
+    const auto withSize = [&] (size_t size) { return start + std::string (nameLength (size), 'a') + end; };
+
+    expectEachChangesNothing ({
+        { "one byte too large", makeStateBytes (withSize (SettingsElement::maxDocumentSize + 1)) },
+        { "four times too large", makeStateBytes (withSize (4 * SettingsElement::maxDocumentSize)) },
+    });
+
+    setSettings (withSize (SettingsElement::maxDocumentSize));
+    EXPECT_EQ (getValues(), std::vector<float> (19, 0.25f));
+    EXPECT_EQ ((size_t) processor.currentPresetName.length(), nameLength (SettingsElement::maxDocumentSize));
+}
+
+TEST_F (HostStateTest, AttributeFloodsAndRepeatedNamesChangeNothing)
+{
+    std::string flood, upToTheLimit;
+
+    for (size_t i = 0; i < SettingsDocumentCheck::maxAttributes; ++i)
+        flood += " x" + std::to_string (i) + "=''";
+
+    const auto numOwn = parameterTable.size() + 1 + QuillmoteAudioProcessor::numRandomLocks;
+
+    for (size_t i = 0; i < SettingsDocumentCheck::maxAttributes - numOwn; ++i)
+        upToTheLimit += " x" + std::to_string (i) + "=''";
+
+    const auto parameters = "<Quillmote_SETTINGS" + allParametersAt ("0.25");
+    std::string locks;
+
+    for (int i = 0; i < QuillmoteAudioProcessor::numRandomLocks; ++i)
+        locks += " lock" + std::to_string (i) + "=\"1\"";
+
+    expectEachChangesNothing ({
+        { "a flood of attributes", makeStateBytes (parameters + " Preset=\"New\"" + flood + "/>") },
+        { "the name given twice", makeStateBytes (parameters + " Preset=\"New\" Preset=\"Newer\"/>") },
+        { "a lock given twice", makeStateBytes (parameters + " lock3=\"1\" lock3=\"0\"/>") },
+        { "a parameter given twice", makeStateBytes (parameters + allParametersAt ("0.5") + "/>") },
+    });
+
+    setSettings (parameters + " Preset=\"New\"" + locks + upToTheLimit + "/>");
+    EXPECT_EQ (getValues(), std::vector<float> (19, 0.25f));
+    EXPECT_EQ (processor.currentPresetName, "New");
+    EXPECT_TRUE (processor.randomLocks[17]);
+}
+
+TEST_F (HostStateTest, CommentsAndWhiteSpaceBetweenTheTagsAreTaken)
+{
+    setSettings ("<Quillmote_SETTINGS" + allParametersAt ("0.25") +
+                 " Preset=\"Edited\">\r\n  <!-- louder than before -->\r\n</Quillmote_SETTINGS>");
+
+    EXPECT_EQ (getValues(), std::vector<float> (19, 0.25f));
+    EXPECT_EQ (processor.currentPresetName, "Edited");
 }

@@ -1,6 +1,8 @@
 #include "processor/QuillmoteAudioProcessor.h"
+#include "processor/SettingsDocumentCheck.h"
 
 #include "BrokenDocuments.h"
+#include "HostListener.h"
 #include "SuspensionProbe.h"
 #include "TemporaryHome.h"
 #include "Watchdog.h"
@@ -9,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -168,6 +171,24 @@ TEST_F (PresetFileTest, PresetWithAnotherRootTagIsStillApplied)
 
     EXPECT_EQ (processor.currentPresetName, "01 - Default");
     EXPECT_FALSE (processor.randomLocks[0]);
+}
+
+TEST_F (PresetFileTest, AValueThatIsNotANumberLeavesTheParameterAndIsNeverToldToTheHost)
+{
+    setAll (0.125f);
+    const HostListener host (processor);
+
+    for (const auto* text : { "nan", "-nan", "NaN", " NAN(1)" })
+    {
+        load ("<Quillmote_SETTINGS" + parametersAt (text) + "/>");
+        EXPECT_EQ (getValues(), std::vector<float> (19, 0.125f)) << text;
+    }
+
+    for (auto value : host.getValuesTold())
+        EXPECT_FALSE (std::isnan (value)) << "the host is told only numbers";
+
+    load ("<Quillmote_SETTINGS" + parametersAt ("0.25") + "/>");
+    EXPECT_EQ (host.getValuesTold(), std::vector<float> (19, 0.25f)) << "the host hears the numbers";
 }
 
 TEST_F (PresetFileTest, BrokenPresetChangesNothing)
@@ -373,7 +394,7 @@ TEST_F (PresetFileTest, LinksAreFollowedAndFilesAboveOneMebibyteRefused)
     EXPECT_EQ (getValues(), std::vector<float> (19, 0.25f)) << "just within the limit";
 }
 
-TEST_F (PresetFileTest, ADefaultPresetWithAMillionDigitValueIsReadWithoutThatNumber)
+TEST_F (PresetFileTest, ADefaultPresetWithAMillionDigitValueIsReadAsJucesReaderReadsIt)
 {
     const auto text = withAMillionDigitWet();
     ASSERT_LT (text.size(), maxPresetFileSize);
@@ -382,9 +403,36 @@ TEST_F (PresetFileTest, ADefaultPresetWithAMillionDigitValueIsReadWithoutThatNum
     const QuillmoteAudioProcessor constructed;
 
     const auto& parameters = constructed.getParameters();
+    const auto wet = (float) juce::String ("0." + std::string (1000000, '7')).getDoubleValue();
 
     for (int i = 0; i < parameters.size(); ++i)
-        EXPECT_EQ (parameters[i]->getValue(), i == FloatParameter::wet ? 0.0f : 0.25f) << i;
+        EXPECT_EQ (parameters[i]->getValue(), i == FloatParameter::wet ? wet : 0.25f) << i;
+}
+
+TEST_F (PresetFileTest, AHandEditedCommentBetweenTheTagsIsTaken)
+{
+    setAll (0.25f);
+    ASSERT_TRUE (processor.savePresetToFile (presetFile ("Edited")).wasOk());
+    auto text = presetFile ("Edited").loadFileAsString().toStdString();
+    text.replace (text.rfind ("/>"), 2, ">\r\n  <!-- my favourite -->\r\n</Quillmote_SETTINGS>");
+
+    setAll (0.125f);
+    load (text, "Edited");
+
+    EXPECT_EQ (getValues(), std::vector<float> (19, 0.25f));
+}
+
+TEST_F (PresetFileTest, AttributeFloodsAndRepeatedNamesChangeNothing)
+{
+    std::string flood;
+
+    for (size_t i = 0; i < SettingsDocumentCheck::maxAttributes; ++i)
+        flood += " x" + std::to_string (i) + "=''";
+
+    expectEachChangesNothing ({
+        "<Quillmote_SETTINGS" + parametersAt ("0.25") + flood + "/>",
+        "<Quillmote_SETTINGS" + parametersAt ("0.25") + " Wet=\"0.5\"/>",
+    });
 }
 
 TEST_F (PresetFileTest, AHomeThatIsNotAnAbsolutePathGivesNoPresetsFolderAnywhere)

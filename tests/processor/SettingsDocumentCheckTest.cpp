@@ -9,6 +9,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -70,6 +72,9 @@ TEST (SettingsDocumentCheckTest, OnlyThePlainFormOfOneElementPasses)
         "<!-- before --><?p x?>\n<X a=\"1\"/><!-- after -->\n<?q?>\n",
         "<my-ns:X.1 _a=\"\xc3\xa9>'\"/>",
         "<X a=\"&amp;&lt;&gt;&quot;&apos;&#65;&#x41;&#xa;&#x10FFFF;&#1114111;&#000000000065;&#x00000041;\"/>",
+        "<X><!-- c --></X>",
+        "<X a=\"1\">\r\n  <!-- a hand edit -->\r\n  <?p x?><!----></X>",
+        "<X a=\"1\" A=\"2\" a.b=\"3\"/>",
     };
 
     for (const auto* text : plain)
@@ -88,9 +93,54 @@ TEST (SettingsDocumentCheckTest, OnlyThePlainFormOfOneElementPasses)
         EXPECT_FALSE (isPlainDocument ("<X a=\"" + bytes + "\"/>")) << name;
 }
 
+TEST (SettingsDocumentCheckTest, ReadsTheElementWithItsReferencesReplaced)
+{
+    const std::string document =
+        "<?xml version=\"1.0\"?><my:X a=\"&amp;&lt;&gt;&#65;&#x10FFFF;\xc3\xa9\r\n\" "
+        "b='\"&apos;'\tc=\"\"><!-- c --></my:X>";
+    const auto element = SettingsDocumentCheck::readElement (document.data(), document.size());
+
+    ASSERT_TRUE (element.has_value());
+    EXPECT_EQ (element->tag, "my:X");
+
+    const std::vector<std::pair<std::string, std::string>> expected{
+        { "a", "&<>A\xf4\x8f\xbf\xbf\xc3\xa9\r\n" },
+        { "b", "\"'" },
+        { "c", "" },
+    };
+
+    ASSERT_EQ (element->attributes.size(), expected.size());
+
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ (element->attributes[i].name, expected[i].first) << i;
+        EXPECT_EQ (element->attributes[i].value, expected[i].second) << i;
+    }
+}
+
+TEST (SettingsDocumentCheckTest, AnElementHoldsAtMostTheLimitOfAttributes)
+{
+    const auto withAttributes = [] (size_t count, const std::string& end)
+    {
+        std::string text = "<X";
+
+        for (size_t i = 0; i < count; ++i)
+            text += " a" + std::to_string (i) + "=''";
+
+        return text + end;
+    };
+
+    for (const auto* end : { "/>", "></X>" })
+    {
+        EXPECT_TRUE (isPlainDocument (withAttributes (SettingsDocumentCheck::maxAttributes, end))) << end;
+        EXPECT_FALSE (isPlainDocument (withAttributes (SettingsDocumentCheck::maxAttributes + 1, end)))
+            << end;
+    }
+}
+
 TEST (SettingsDocumentCheckTest, EveryCutOfAPlainDocumentIsRefused)
 {
-    const std::string document = "<X a=\"1&amp;\" b='&#x41;'></X>";
+    const std::string document = "<X a=\"1&amp;\" b='&#x41;'><!-- c --></X>";
 
     for (size_t length = 0; length < document.size(); ++length)
         EXPECT_FALSE (isPlainDocument (document.substr (0, length))) << document.substr (0, length);

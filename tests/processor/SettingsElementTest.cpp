@@ -2,6 +2,8 @@
 
 #include "StateBytes.h"
 
+#include "processor/SettingsDocumentCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -166,6 +168,65 @@ TEST (SettingsElementTest, PresetDocumentsParseWithOrWithoutMarks)
     for (const auto* broken : { "", "\xef\xbb\xbf", "<X a=\"\xc0\"/>", "text", "<X a/>",
                                 "<!DOCTYPE X SYSTEM \"/etc/hostname\"><X a=\"1\"/>" })
         EXPECT_EQ (parse (broken), nullptr) << broken;
+}
+
+TEST (SettingsElementTest, ElementsAreThoseJucesParserBuilds)
+{
+    std::string manyAttributes = "<X";
+
+    for (size_t i = 0; i < SettingsDocumentCheck::maxAttributes; ++i)
+        manyAttributes += " a" + std::to_string (i) + "=\"" + std::to_string (i * 7) + "\"";
+
+    const std::string documents[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Quillmote_SETTINGS RingModFrequency=\"0.5\"\r\n"
+        "                    Wet=\"0.70999997854232788086\"/>\r\n",
+        "<Quillmote_SETTINGS Preset=\"x&amp;&quot;&lt;&gt;&#10;&#233;\xc3\xa9\xf0\x9f\x8e\xb9&#x1F3B9;\" "
+        "lock0=\"1\"/>",
+        "<X a='\"&apos;' b=\"line\r\nbreak\ttab\" c=\"\" d=\"&#x41;&#0000065;\"/>",
+        "<!-- c --><?p?><X a=\"1\">\r\n  <!-- a hand edit -->\r\n  <?p?>\r\n</X>\r\n<!-- after -->",
+        "<my-ns:X.1 _a=\"\xc3\xa9>'\" A=\"2\" a=\"3\"></my-ns:X.1 >",
+        manyAttributes + "/>",
+    };
+
+    for (const auto& text : documents)
+    {
+        const auto element = parse (text);
+        const auto juces = juce::XmlDocument::parse (juce::String::fromUTF8 (text.data(), (int) text.size()));
+
+        ASSERT_NE (element, nullptr) << text.substr (0, 100);
+        ASSERT_NE (juces, nullptr) << text.substr (0, 100);
+        EXPECT_TRUE (element->isEquivalentTo (juces.get(), false)) << text.substr (0, 100);
+        EXPECT_EQ (element->toString(), juces->toString()) << text.substr (0, 100);
+    }
+}
+
+TEST (SettingsElementTest, DocumentsAboveTheSizeLimitGiveNoElement)
+{
+    const std::string start = "<Tag_SETTINGS a=\"1\"";
+    const auto ofSize = [&start] (size_t size)
+    { return start + std::string (size - start.size() - 2, ' ') + "/>"; };
+
+    const auto atLimit = ofSize (SettingsElement::maxDocumentSize);
+    const auto aboveLimit = ofSize (SettingsElement::maxDocumentSize + 1);
+
+    EXPECT_NE (readState (makeStateBytes (atLimit)), nullptr);
+    EXPECT_NE (parse (atLimit), nullptr);
+    EXPECT_EQ (readState (makeStateBytes (aboveLimit)), nullptr);
+    EXPECT_EQ (parse (aboveLimit), nullptr);
+
+    // A UTF-16 document is measured in its own bytes: a byte-order mark and two bytes a character.
+    const auto utf16 = juce::String (atLimit.substr (0, SettingsElement::maxDocumentSize / 2 - 3));
+    juce::MemoryOutputStream utf16Bytes;
+    utf16Bytes.writeShort ((short) 0xfeff);
+
+    for (auto p = utf16.getCharPointer(); !p.isEmpty();)
+        utf16Bytes.writeShort ((short) p.getAndAdvance());
+
+    utf16Bytes.writeShort ('/');
+    utf16Bytes.writeShort ('>');
+    EXPECT_NE (SettingsElement::parseDocument (utf16Bytes.getData(), utf16Bytes.getDataSize()), nullptr);
+    utf16Bytes.writeShort (' ');
+    EXPECT_EQ (SettingsElement::parseDocument (utf16Bytes.getData(), utf16Bytes.getDataSize()), nullptr);
 }
 
 TEST (SettingsElementTest, PresetFilesAreWrittenAndReadBack)

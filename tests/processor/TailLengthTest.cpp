@@ -54,6 +54,8 @@ TEST (TailLengthTest, TheTailCoversWhatAnImpulseLeaves)
              Setting{ "a swept comb", false, 0.65f, true, 1.0f, 0.0f, 1.0f, 44100.0, false },
              Setting{ "a short Freeze and the longest comb", true, 0.3f, true, 1.0f, 1.0f, 0.0f, 44100.0,
                       false },
+             Setting{ "the longest comb feeding Freeze at its default size", true, 0.65f, true, 1.0f, 1.0f,
+                      0.0f, 44100.0, false },
          })
     {
         SCOPED_TRACE (s.name);
