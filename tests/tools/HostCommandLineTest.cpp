@@ -660,27 +660,35 @@ TEST_F (HostCommandLineTest, ASignalDuringARenderRemovesTheTemporaryFileAndEndsT
     }
 }
 
-TEST_F (HostCommandLineTest, PresetsApplyEveryAttributeInItsPlaceWhateverTheirNumber)
+TEST_F (HostCommandLineTest, PresetsApplyEveryAttributeInItsPlaceUpToTheReadersLimits)
 {
     // As the plug-in's editor loads a preset: each attribute goes to the parameter in its position
-    // when it bears that parameter's name, duplicates included. Tens of thousands of attributes
-    // beyond the parameters' are taken over in one pass.
-    juce::MemoryOutputStream extraAttributes;
+    // when it bears that parameter's name. Hundreds of attributes beyond the parameters' are taken
+    // over in one pass; a preset the plug-in's own reader refuses (more attributes than it takes, or
+    // a name given twice) is refused by the host as well, with its reason, and writes nothing.
+    const auto extraAttributes = [] (int count)
+    {
+        juce::MemoryOutputStream attributes;
 
-    for (int i = 0; i < 60000; ++i)
-        extraAttributes << " x" << i << "=\"0\"";
+        for (int i = 0; i < count; ++i)
+            attributes << " x" << i << "=\"0\"";
 
-    const auto manyAttributes = extraAttributes.toString();
+        return attributes.toString();
+    };
 
     const struct
     {
         const char* name;
         juce::String attributes;
+        bool applied;
         double frequency, amount;
     } cases[] = {
-        { "many", " RingModFrequency=\"0.25\" RingModAmount=\"0.125\"" + manyAttributes, 0.25, 0.125 },
-        { "doubled", " RingModFrequency=\"0.25\" RingModFrequency=\"0.75\" RingModAmount=\"0.125\"", 0.25,
-          0.5 },
+        { "hundreds", " RingModFrequency=\"0.25\" RingModAmount=\"0.125\"" + extraAttributes (900), true,
+          0.25, 0.125 },
+        { "many", " RingModFrequency=\"0.25\" RingModAmount=\"0.125\"" + extraAttributes (60000), false, 0,
+          0 },
+        { "doubled", " RingModFrequency=\"0.25\" RingModFrequency=\"0.75\" RingModAmount=\"0.125\"", false, 0,
+          0 },
     };
 
     for (const auto& testCase : cases)
@@ -689,12 +697,21 @@ TEST_F (HostCommandLineTest, PresetsApplyEveryAttributeInItsPlaceWhateverTheirNu
         const auto preset = juce::File (pathOf (juce::String (testCase.name) + ".tqp"));
         preset.replaceWithText ("<Quillmote_SETTINGS" + testCase.attributes + "/>\n");
         ASSERT_LT (preset.getSize(), (juce::int64) 1 << 20);
+        const auto output = juce::File (pathOf (juce::String (testCase.name) + ".bin"));
 
         const auto result = runHost ({ "state", QUILLMOTE_VST3_PATH, "--preset", preset.getFullPathName(),
-                                       "-o", pathOf ("state.bin") });
-        ASSERT_EQ (result.exitCode, 0) << result.output;
+                                       "-o", output.getFullPathName() });
 
-        const auto state = readStateFile (juce::File (pathOf ("state.bin")));
+        if (!testCase.applied)
+        {
+            EXPECT_EQ (result.exitCode, 1) << result.output;
+            EXPECT_TRUE (result.output.contains ("cannot read a preset")) << result.output;
+            EXPECT_FALSE (output.exists());
+            continue;
+        }
+
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        const auto state = readStateFile (output);
         ASSERT_NE (state, nullptr);
         EXPECT_EQ (state->getDoubleAttribute ("RingModFrequency"), testCase.frequency);
         EXPECT_EQ (state->getDoubleAttribute ("RingModAmount"), testCase.amount);
