@@ -87,12 +87,15 @@ protected:
         processor.loadPresetFromFile (presetFile (name).getFullPathName());
     }
 
+    /** Builds the Freeze response for the current settings: preparing builds a pending one. */
+    void buildImpulse() { processor.prepareToPlay (44100.0, 512); }
+
     /** Loads each text as a preset and expects it to change no parameter, to leave processing
         running and to schedule no impulse rebuild. */
     void expectEachChangesNothing (const std::vector<std::string>& texts)
     {
         setAll (0.125f);
-        processor.stopTimer();
+        buildImpulse();
         const auto before = getValues();
 
         for (const auto& text : texts)
@@ -100,7 +103,7 @@ protected:
             load (text);
             EXPECT_EQ (getValues(), before) << text.substr (0, 200);
             EXPECT_FALSE (processor.isSuspended()) << text.substr (0, 200);
-            EXPECT_FALSE (processor.isTimerRunning()) << text.substr (0, 200);
+            EXPECT_FALSE (processor.isImpulseRebuildPending()) << text.substr (0, 200);
         }
     }
 
@@ -133,6 +136,7 @@ TEST_F (PresetFileTest, LoadingASavedPresetRestoresEveryParameter)
     ASSERT_TRUE (processor.savePresetToFile (presetFile ("Mine")).wasOk()) << "overwriting";
 
     setAll (0.5f);
+    buildImpulse();
     processor.currentPresetName = "Kept";
     processor.randomLocks[2] = true;
     processor.loadPresetFromFile (presetFile ("Mine").getFullPathName());
@@ -141,13 +145,13 @@ TEST_F (PresetFileTest, LoadingASavedPresetRestoresEveryParameter)
     EXPECT_EQ (processor.currentPresetName, "Kept");
     EXPECT_TRUE (processor.randomLocks[2]);
     EXPECT_FALSE (processor.isSuspended());
-    EXPECT_TRUE (processor.isTimerRunning()) << "the Freeze impulse is rebuilt for the new settings";
+    EXPECT_TRUE (processor.isImpulseRebuildPending()) << "the Freeze impulse is rebuilt for the new settings";
 }
 
 TEST_F (PresetFileTest, PartialPresetSetsItsParametersAndRebuildsTheImpulse)
 {
     setAll (0.125f);
-    processor.stopTimer();
+    buildImpulse();
 
     load ("<Quillmote_SETTINGS" + parametersAt ("0.75", 0, 8) + "/>");
 
@@ -156,7 +160,8 @@ TEST_F (PresetFileTest, PartialPresetSetsItsParametersAndRebuildsTheImpulse)
     for (size_t i = 0; i < values.size(); ++i)
         EXPECT_EQ (values[i], i <= 8 ? 0.75f : 0.125f) << i;
 
-    EXPECT_TRUE (processor.isTimerRunning()) << "without its shape parameters Freeze would stay silent";
+    EXPECT_TRUE (processor.isImpulseRebuildPending())
+        << "without its shape parameters Freeze would stay silent";
 }
 
 TEST_F (PresetFileTest, PresetWithAnotherRootTagIsStillApplied)
@@ -173,7 +178,7 @@ TEST_F (PresetFileTest, PresetWithAnotherRootTagIsStillApplied)
 TEST_F (PresetFileTest, BrokenPresetChangesNothing)
 {
     setAll (0.125f);
-    processor.stopTimer();
+    buildImpulse();
     const auto before = getValues();
 
     for (const auto* text : { "", "not xml", "<Quillmote_SETTINGS RingModFrequency=\"\xff\"/>",
@@ -182,7 +187,7 @@ TEST_F (PresetFileTest, BrokenPresetChangesNothing)
         load (text);
         EXPECT_EQ (getValues(), before) << text;
         EXPECT_FALSE (processor.isSuspended()) << text;
-        EXPECT_FALSE (processor.isTimerRunning()) << text;
+        EXPECT_FALSE (processor.isImpulseRebuildPending()) << text;
     }
 
     processor.loadPresetFromFile (presetFile ("Missing").getFullPathName());
