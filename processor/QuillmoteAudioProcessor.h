@@ -188,7 +188,7 @@ private:
     int impulseLength = 1;
     int resampledImpulseLength = 10;
     std::atomic<float> freezeSizeFraction{ 0.01f };
-    std::atomic<float> impulseHighPassFc{ 0.5f }; // the high-pass cut-off the next rebuild applies
+    std::atomic<float> impulseHighPassFc{ 0.5f }; // set by "Freeze HighPass"; the next rebuild applies it
 
     // Every change of a Freeze shape parameter counts one request, from any thread and without a
     // lock; the response is ready while the request it was built for is the latest. A rebuild
