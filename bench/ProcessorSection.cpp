@@ -28,20 +28,19 @@ constexpr double loudSeconds = 1.0;
 constexpr double silentSeconds = 30.0;
 constexpr double noiseSeconds = 30.0;
 
-/** The processor with its rebuild tick timed: the tick that stops the timer is the one that
-    rebuilds the impulse response. */
+/** The processor with its rebuild tick timed: the tick that begins a rebuild is timed whole. */
 class TimedProcessor : public QuillmoteAudioProcessor
 {
 public:
     void timerCallback() override
     {
-        const bool wasRunning = isTimerRunning();
+        const auto rebuildsBefore = getImpulseRebuildCount();
         const auto wallStart = std::chrono::steady_clock::now();
         const LoadMeter meter;
 
         QuillmoteAudioProcessor::timerCallback();
 
-        if (wasRunning && !isTimerRunning())
+        if (getImpulseRebuildCount() != rebuildsBefore)
         {
             lastRebuildCpuMs = 1000.0 * meter.threadSeconds();
             lastRebuildWallMs =
@@ -77,8 +76,7 @@ std::unique_ptr<TimedProcessor> makeProcessor (double rate)
 {
     auto processor = std::make_unique<TimedProcessor>();
     processor->setRateAndBufferSizeDetails (rate, blockSize);
-    processor->prepareToPlay (rate, blockSize);
-    processor->waitForRebuild(); // the build scheduled by construction runs at the prepared rate
+    processor->prepareToPlay (rate, blockSize); // builds the response asked for by construction
     return processor;
 }
 

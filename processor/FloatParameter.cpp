@@ -228,7 +228,6 @@ void FloatParameter::applyToProcessor (float v)
 
 void FloatParameter::setFreezeSizeFraction (float v)
 {
-    const juce::ScopedLock lock (owner->impulseLock);
     const auto share = utilities.mapRange (0.0f, 1.0f, 0.01f, 1.0f, v);
     owner->freezeSizeFraction =
         utilities.fromNormalisedLog (share, 0.01f, impulseRecordingSeconds) / impulseRecordingSeconds;
@@ -236,11 +235,9 @@ void FloatParameter::setFreezeSizeFraction (float v)
 
 void FloatParameter::setImpulseHighPass (float v)
 {
-    const juce::ScopedLock lock (owner->impulseLock);
-
-    // The impulse response is filtered at the recording's own rate.
-    if (owner->impulseHighPass != nullptr)
-        owner->impulseHighPass->setFc (utilities.fromNormalisedLog (v, 1.0f, 3500.0f) / impulseRecordingRate);
+    // The impulse response is filtered at the recording's own rate; the rebuild hands the cut-off
+    // to its filter.
+    owner->impulseHighPassFc = utilities.fromNormalisedLog (v, 1.0f, 3500.0f) / impulseRecordingRate;
 }
 
 float FloatParameter::getDefaultValue() const

@@ -21,6 +21,9 @@ constexpr float ringModMakeUpGain = 2.0f;
 constexpr float freezeLevel = 0.06f;
 constexpr float maximumDelayIndex = 200.0f;
 
+constexpr int rebuildTimerIntervalMs = 6;
+constexpr int ticksBeforeRebuild = 2; // ticks counted before the one that rebuilds, the third
+
 /** The level, relative to what entered it, at which the comb counts as silent again. */
 constexpr double combRingDownDecibels = -100.0;
 
@@ -34,10 +37,12 @@ QuillmoteAudioProcessor::QuillmoteAudioProcessor()
 {
 }
 
-QuillmoteAudioProcessor::QuillmoteAudioProcessor (ParameterCreatedHook parameterCreated)
+QuillmoteAudioProcessor::QuillmoteAudioProcessor (ParameterCreatedHook parameterCreated,
+                                                  RebuildStartedHook rebuildStartedHook)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , rebuildStarted (std::move (rebuildStartedHook))
 {
     feedbackLfo = std::make_unique<TessaroDSP::Lfo> ((float) defaultSampleRate);
     ringModLfo = std::make_unique<TessaroDSP::Lfo> ((float) currentSampleRate.load());
@@ -102,9 +107,9 @@ QuillmoteAudioProcessor::QuillmoteAudioProcessor (ParameterCreatedHook parameter
     if (defaultPreset.existsAsFile())
         loadPresetFromFile (defaultPreset.getFullPathName());
 
-    // Only now may the rebuild timer run: a rebuild reads every Freeze parameter.
-    constructed = true;
-    scheduleImpulseRebuild();
+    // Only now may the rebuild timer run: a rebuild reads every Freeze parameter. It runs for the
+    // processor's whole life, because a change made on the audio thread cannot start it.
+    startTimer (rebuildTimerIntervalMs);
 }
 
 QuillmoteAudioProcessor::~QuillmoteAudioProcessor()
@@ -248,7 +253,7 @@ void QuillmoteAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
     ringModFrequencyParam->setValue (ringModFrequencyParam->getValue());
     ringModLowPassParam->setValue (ringModLowPassParam->getValue());
 
-    scheduleRebuildForPreparedRate();
+    prepareImpulseResponse();
 }
 
 void QuillmoteAudioProcessor::releaseResources()
@@ -465,7 +470,7 @@ void QuillmoteAudioProcessor::processFreeze (int numSamples, bool additive)
 
     freezeBuffer.clear (0, numSamples);
 
-    if (!impulseNotReady)
+    if (isImpulseReady())
     {
         if (freezeConvolverL->isReady())
             freezeConvolverL->process (wetBuffer.getReadPointer (0), freezeBuffer.getWritePointer (0),
@@ -538,12 +543,6 @@ void QuillmoteAudioProcessor::applyLimiter (juce::AudioBuffer<float>& buffer)
 //==============================================================================
 // Freeze impulse response
 
-namespace
-{
-constexpr int rebuildTimerIntervalMs = 6;
-constexpr int ticksBeforeRebuild = 2; // ticks counted before the one that rebuilds, the third
-} // namespace
-
 void QuillmoteAudioProcessor::loadImpulseResponse()
 {
     auto* stream = new juce::MemoryInputStream (BinaryData::impulseRecording,
@@ -564,42 +563,58 @@ void QuillmoteAudioProcessor::loadImpulseResponse()
         impulseReader->read (&impulseBuffer, 0, impulseLength, 0, true, true);
 }
 
-void QuillmoteAudioProcessor::scheduleImpulseRebuild()
+void QuillmoteAudioProcessor::scheduleImpulseRebuild() noexcept
 {
-    // Parameters apply their defaults while the constructor creates them, before the rebuild could
-    // read them all; the constructor schedules the first build once it has made everything.
-    if (!constructed)
-        return;
-
-    const juce::ScopedLock lock (impulseLock);
-
-    rebuildTicks = 0;
-    impulseNotReady = true;
+    // Any thread, the audio thread included: nothing here waits. The request is counted after the
+    // new setting is stored, so a rebuild that sees the request also sees the setting. The timer
+    // notices the request at its next tick and restarts the debounce count there.
+    requestedResponse.fetch_add (1, std::memory_order_acq_rel);
     freezeConvolverL->markNotReady();
     freezeConvolverR->markNotReady();
-
-    // Started under the lock that the tick stops it under, so that this check never races with a
-    // tick. A running timer keeps its period and phase: restarting the count delays the rebuild.
-    if (!isTimerRunning())
-        startTimer (rebuildTimerIntervalMs);
 }
 
-void QuillmoteAudioProcessor::scheduleRebuildForPreparedRate()
+bool QuillmoteAudioProcessor::isImpulseReady() const noexcept
 {
+    // The built request is read first: it never passes the requested one, so finding the two equal
+    // means that they were equal when the first was read.
+    const auto built = builtResponse.load (std::memory_order_acquire);
+    return built == requestedResponse.load (std::memory_order_acquire);
+}
+
+bool QuillmoteAudioProcessor::isImpulseRebuildPending() const noexcept
+{
+    return !isImpulseReady();
+}
+
+void QuillmoteAudioProcessor::prepareImpulseResponse()
+{
+    // The host processes no block while it prepares, so the response is built here, through the
+    // same hand-over as the timer's rebuild and under the same lock, which keeps the two apart
+    // when the host prepares on a thread other than the message thread. A new block size alone
+    // needs no rebuild: the convolvers are exact at any call length.
     const juce::ScopedLock lock (impulseLock);
 
-    if (responseSampleRate != currentSampleRate ||
-        responseHeadBlockSize != FreezeImpulseShaper::headBlockSize (blockSize))
+    if (responseSampleRate != currentSampleRate)
         scheduleImpulseRebuild();
+
+    rebuildImpulseResponse();
 }
 
 void QuillmoteAudioProcessor::timerCallback()
 {
-    const juce::ScopedLock lock (impulseLock);
+    const auto requested = requestedResponse.load (std::memory_order_acquire);
+
+    if (requested != lastSeenRequest)
+    {
+        lastSeenRequest = requested;
+        rebuildTicks = 0;
+    }
+
+    if (!isImpulseRebuildPending())
+        return;
 
     if (rebuildTicks >= ticksBeforeRebuild)
     {
-        stopTimer();
         rebuildTicks = 0;
         rebuildImpulseResponse();
     }
@@ -612,20 +627,34 @@ void QuillmoteAudioProcessor::timerCallback()
 void QuillmoteAudioProcessor::rebuildImpulseResponse()
 {
     const juce::ScopedLock lock (impulseLock);
-    impulseNotReady = true;
+
+    // Only a pending request is built; a rebuild in prepareToPlay may have taken it meanwhile.
+    // Requests counted from here on find the response not ready when this rebuild ends and get a
+    // rebuild of their own.
+    const auto request = requestedResponse.load (std::memory_order_acquire);
+
+    if (request == builtResponse.load (std::memory_order_relaxed))
+        return;
+
     ++impulseRebuildCount;
 
-    // Hand-over: a Freeze stage begun before the response was marked not ready ends, and so does
-    // each convolver's last background job; from here on only this rebuild touches the convolvers.
+    // Hand-over: a Freeze stage begun before the request ends, and so does each convolver's last
+    // background job; from here on only this rebuild touches the convolvers.
     {
         const juce::ScopedLock passThrough (processLock);
     }
     freezeConvolverL->waitForBackgroundProcessing();
     freezeConvolverR->waitForBackgroundProcessing();
+    freezeConvolverL->markNotReady();
+    freezeConvolverR->markNotReady();
+
+    if (rebuildStarted)
+        rebuildStarted();
 
     interpolator.reset();
     freezeConvolverL->reset();
     freezeConvolverR->reset();
+    impulseHighPass->setFc ((double) impulseHighPassFc.load());
     impulseHighPass->reset();
 
     const auto cropLength = FreezeImpulseShaper::cropLength (impulseLength, freezeSizeFraction);
@@ -636,7 +665,6 @@ void QuillmoteAudioProcessor::rebuildImpulseResponse()
         juce::FloatVectorOperations::copy (crop.get(), impulseBuffer.getReadPointer (0), framesKept);
 
     responseSampleRate = currentSampleRate;
-    responseHeadBlockSize = FreezeImpulseShaper::headBlockSize (blockSize);
     const auto ratio = FreezeImpulseShaper::speedRatio (responseSampleRate);
     resampledImpulseLength = FreezeImpulseShaper::resampledLength (cropLength, ratio);
     const auto length = resampledImpulseLength;
@@ -649,12 +677,11 @@ void QuillmoteAudioProcessor::rebuildImpulseResponse()
         for (int i = 0; i < length; ++i)
             response[i] = impulseHighPass->process (response[i]);
 
-    freezeConvolverL->init (responseHeadBlockSize, FreezeImpulseShaper::tailBlockSize, response.get(),
-                            length);
-    freezeConvolverR->init (responseHeadBlockSize, FreezeImpulseShaper::tailBlockSize, response.get(),
-                            length);
+    const auto headBlockSize = FreezeImpulseShaper::headBlockSize (blockSize);
+    freezeConvolverL->init (headBlockSize, FreezeImpulseShaper::tailBlockSize, response.get(), length);
+    freezeConvolverR->init (headBlockSize, FreezeImpulseShaper::tailBlockSize, response.get(), length);
 
-    impulseNotReady = false;
+    builtResponse.store (request, std::memory_order_release);
     sendChangeMessage();
 }
 
@@ -699,14 +726,11 @@ void QuillmoteAudioProcessor::loadPresetFromFile (const juce::String& path)
         return;
 
     suspendProcessing (true);
-    const auto impulseWasNotReady = impulseNotReady.exchange (true);
     wetBuffer.clear();
     freezeBuffer.clear();
 
     if (const auto settings = SettingsElement::readPresetFile (juce::File (path)))
         applyPreset (*settings);
-    else
-        impulseNotReady = impulseWasNotReady;
 
     suspendProcessing (false);
 }

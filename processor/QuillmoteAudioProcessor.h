@@ -14,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -44,7 +45,8 @@ public:
     const juce::String getName() const override;
 
     /** Sizes the work buffers, clears the comb, sets the ramps and oscillators to the rate, and
-        schedules a Freeze rebuild when the rate or block size differs from the response's. */
+        builds the Freeze response before returning when one is pending or the rate differs from
+        the one it was built for: Freeze is ready for the prepared rate from the first block on. */
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
 
     /** Silences the Freeze buffer; everything else stays as prepared. */
@@ -86,11 +88,17 @@ public:
     /** Applies host state written by getStateInformation; anything else changes nothing. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    /** The debounce tick of the impulse rebuild, on the message thread. */
+    /** The debounce tick of the impulse rebuild, on the message thread: it runs every 6 ms from
+        the end of construction on and rebuilds at the third tick after the latest change. */
     void timerCallback() override;
 
-    /** The number of Freeze impulse rebuilds begun so far; they run on the message thread. */
+    /** The number of Freeze impulse rebuilds begun so far (on the message thread, or in
+        prepareToPlay). */
     int getImpulseRebuildCount() const noexcept { return impulseRebuildCount; }
+
+    /** True from a change of a Freeze shape parameter until a rebuild with it has ended; Freeze is
+        silent meanwhile. */
+    bool isImpulseRebuildPending() const noexcept;
 
     /** True while "DSP Bypass" is on and blocks pass untouched. */
     bool isDspBypassed() const;
@@ -162,8 +170,9 @@ private:
     void applyPreset (const juce::XmlElement& settings);
 
     void loadImpulseResponse();
-    void scheduleImpulseRebuild();
-    void scheduleRebuildForPreparedRate();
+    void scheduleImpulseRebuild() noexcept;
+    bool isImpulseReady() const noexcept;
+    void prepareImpulseResponse();
     void rebuildImpulseResponse();
     double getFreezeTailSeconds() const;
     double getCombTailSeconds() const;
@@ -178,13 +187,18 @@ private:
     juce::AudioBuffer<float> impulseBuffer;
     int impulseLength = 1;
     int resampledImpulseLength = 10;
-    std::atomic<bool> impulseNotReady{ true };
     std::atomic<float> freezeSizeFraction{ 0.01f };
-    int rebuildTicks = 0;
+    std::atomic<float> impulseHighPassFc{ 0.5f }; // set by "Freeze HighPass"; the next rebuild applies it
+
+    // Every change of a Freeze shape parameter counts one request, from any thread and without a
+    // lock; the response is ready while the request it was built for is the latest. A rebuild
+    // stores its request only after both convolvers are complete.
+    std::atomic<std::uint64_t> requestedResponse{ 1 };
+    std::atomic<std::uint64_t> builtResponse{ 0 };
+    std::uint64_t lastSeenRequest = 0; // message thread only
+    int rebuildTicks = 0;              // message thread only: ticks since a new request was seen
     std::atomic<int> impulseRebuildCount{ 0 };
     double responseSampleRate = 0.0; // the rate the response was last built for; under impulseLock
-    int responseHeadBlockSize = 0;   // the convolvers' head block size then; under impulseLock
-    std::atomic<bool> constructed{ false };
 
     ParameterRamp dry;
     ParameterRamp wet;
@@ -206,8 +220,15 @@ protected:
         that parameter exists; lets tests hold construction at a chosen point. */
     using ParameterCreatedHook = std::function<void (QuillmoteAudioProcessor&, int)>;
 
-    /** Constructs the processor, calling parameterCreated after each parameter is created. */
-    explicit QuillmoteAudioProcessor (ParameterCreatedHook parameterCreated);
+    /** Called on the rebuilding thread at the start of each impulse rebuild, after the hand-over
+        and before the settings are read, while the rebuild holds impulseLock; lets tests hold a
+        rebuild in progress. */
+    using RebuildStartedHook = std::function<void()>;
+
+    /** Constructs the processor, calling parameterCreated after each parameter is created and
+        rebuildStarted as each impulse rebuild begins. */
+    explicit QuillmoteAudioProcessor (ParameterCreatedHook parameterCreated,
+                                      RebuildStartedHook rebuildStarted = {});
 
 private:
     std::unique_ptr<TessaroDSP::Convolver> freezeConvolverL;
@@ -232,6 +253,7 @@ private:
     Utilities utilities;
     juce::LagrangeInterpolator interpolator;
     float firstCallDone = 0.0f;
+    const RebuildStartedHook rebuildStarted;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmoteAudioProcessor)
 };

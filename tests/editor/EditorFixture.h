@@ -121,7 +121,7 @@ protected:
         box in the middle of a test. */
     void waitForImpulseBuild()
     {
-        while (processor->isTimerRunning())
+        while (processor->isImpulseRebuildPending())
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
         drainMessages();

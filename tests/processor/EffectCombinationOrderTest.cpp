@@ -56,8 +56,8 @@ public:
     void prepare()
     {
         h.prepare (44100.0, 256);
-        ASSERT_TRUE (FreezeStage::runMessageLoopUntil (
-            [this] { return !h.processor.isTimerRunning() && h.processor.getImpulseRebuildCount() > 0; }));
+        ASSERT_TRUE (
+            FreezeStage::runMessageLoopUntil ([this] { return !h.processor.isImpulseRebuildPending(); }));
     }
 
     ProcessorHarness h;

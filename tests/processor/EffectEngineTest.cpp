@@ -317,6 +317,7 @@ TEST (EffectEngineTest, FreezeMixesSilenceWhileItsImpulseResponseIsNotReady)
         h.set (FloatParameter::freezeAmount, 0.25f);
         h.set (FloatParameter::effectCombination, c.combination);
         h.prepare();
+        h.set (FloatParameter::freezeSize, 0.5f); // its rebuild waits for the message loop
 
         const auto input = noise (600, 0.7f, 4);
         const auto output = h.processMono (input);
@@ -381,6 +382,7 @@ TEST (EffectEngineTest, AStageSkippedMidGlideResumesItsRamp)
     h.set (FloatParameter::effectCombination, 0.2f);
     h.set (FloatParameter::freezeAmount, 0.0f);
     h.prepare();
+    h.set (FloatParameter::freezeSize, 0.5f); // its rebuild waits for the message loop
     h.set (FloatParameter::freezeAmount, 1.0f);
 
     ParameterRamp reference;

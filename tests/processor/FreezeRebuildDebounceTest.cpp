@@ -32,9 +32,11 @@ protected:
     FreezeRebuildDebounceTest()
     {
         FreezeStage::routeAlone (processor);
-        FreezeStage::prepare (processor, 44100.0, blockSize);
         isFreezeAudible(); // the first block after construction passes untouched
     }
+
+    /** Prepares as a host does; preparing builds a pending response before it returns. */
+    void prepare (double sampleRate) { FreezeStage::prepare (processor, sampleRate, blockSize); }
 
     bool isFreezeAudible() { return FreezeStage::processNoiseBlock (processor, block, random); }
 
@@ -47,22 +49,28 @@ protected:
 };
 } // namespace
 
+// Not prepared yet: the build that construction asks for runs on the message loop.
 TEST_F (FreezeRebuildDebounceTest, ConstructionSchedulesTheFirstRebuildForTheMessageLoop)
 {
     EXPECT_EQ (processor.getImpulseRebuildCount(), 0);
     EXPECT_TRUE (processor.isTimerRunning());
+    EXPECT_TRUE (processor.isImpulseRebuildPending());
+
+    // Unprepared, the 10 ms ramps start from 0.01 and reach their targets within two blocks.
+    isFreezeAudible();
+    isFreezeAudible();
     EXPECT_FALSE (isFreezeAudible());
 
     ASSERT_TRUE (FreezeStage::waitForRebuild (processor, 0));
 
     EXPECT_EQ (processor.getImpulseRebuildCount(), 1);
-    EXPECT_FALSE (processor.isTimerRunning());
+    EXPECT_FALSE (processor.isImpulseRebuildPending());
     EXPECT_TRUE (isFreezeAudible());
 }
 
 TEST_F (FreezeRebuildDebounceTest, SchedulesCloserThanThreeTicksGiveOneRebuildAtTheThirdTickAfterTheLast)
 {
-    ASSERT_TRUE (FreezeStage::waitForRebuild (processor, 0));
+    prepare (44100.0);
     const auto rebuildsBefore = processor.getImpulseRebuildCount();
 
     // Each schedule comes two ticks after the one before: the longest gap that still defers.
@@ -100,15 +108,14 @@ TEST_F (FreezeRebuildDebounceTest, SchedulesCloserThanThreeTicksGiveOneRebuildAt
     EXPECT_EQ (changesMade, changes.size());
     EXPECT_EQ (processor.getImpulseRebuildCount(), rebuildsBefore + 1);
     EXPECT_EQ (processor.ticks - tickOfLastSchedule, 3);
-    EXPECT_FALSE (processor.isTimerRunning());
+    EXPECT_FALSE (processor.isImpulseRebuildPending());
     EXPECT_TRUE (isFreezeAudible());
 }
 
 TEST_F (FreezeRebuildDebounceTest, AScheduleDuringARebuildGetsARebuildOfItsOwnAfterIt)
 {
     // A first rebuild long enough for the host thread to land in it: 5.3 s of the recording at 96 kHz.
-    FreezeStage::prepare (processor, 96000.0, blockSize);
-    ASSERT_TRUE (FreezeStage::waitForRebuild (processor, 0));
+    prepare (96000.0);
     const auto rebuildsBefore = processor.getImpulseRebuildCount();
     processor.freezeSizeParam->setValue (0.8f);
 
@@ -142,8 +149,8 @@ TEST_F (FreezeRebuildDebounceTest, AScheduleDuringARebuildGetsARebuildOfItsOwnAf
     host.join();
 
     ASSERT_TRUE (secondRebuildEnded);
-    EXPECT_EQ (rebuildsWhenHostReturned, rebuildsBefore + 1); // it waited for the first rebuild to end
+    EXPECT_EQ (rebuildsWhenHostReturned, rebuildsBefore + 1); // before its own rebuild began
     EXPECT_EQ (processor.getImpulseRebuildCount(), rebuildsBefore + 2);
-    EXPECT_FALSE (processor.isTimerRunning());
+    EXPECT_FALSE (processor.isImpulseRebuildPending());
     EXPECT_TRUE (isFreezeAudible());
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -14,23 +16,16 @@ constexpr float sizeValue = 0.3f; // about 0.11 s of the recording
 constexpr int recordingLength = 1102507;
 
 /** A processor routed to the Freeze stage alone, its response cropped by sizeValue and not faded. */
-std::unique_ptr<QuillmoteAudioProcessor> makeProcessor()
+std::unique_ptr<QuillmoteAudioProcessor> makeProcessor (float size = sizeValue)
 {
     auto processor = std::make_unique<QuillmoteAudioProcessor>();
     FreezeStage::routeAlone (*processor);
-    processor->freezeSizeParam->setValue (sizeValue);
+    processor->freezeSizeParam->setValue (size);
     processor->freezeFadeOutParam->setValue (0.0f);
     return processor;
 }
 
-/** Runs the message loop until the pending rebuild has ended. */
-bool waitForPendingRebuild (QuillmoteAudioProcessor& processor)
-{
-    return FreezeStage::runMessageLoopUntil (
-        [&] { return processor.getImpulseRebuildCount() > 0 && !processor.isTimerRunning(); });
-}
-
-/** The left output for a unit impulse, in blocks of the prepared size, after the first call. */
+/** The left output for a unit impulse, in blocks of the given size, after the first call. */
 std::vector<float> impulseResponse (QuillmoteAudioProcessor& processor, int blockSize, int length)
 {
     juce::AudioBuffer<float> block (2, blockSize);
@@ -42,11 +37,36 @@ std::vector<float> impulseResponse (QuillmoteAudioProcessor& processor, int bloc
     return { output.getReadPointer (0), output.getReadPointer (0) + output.getNumSamples() };
 }
 
-/** Frames of the response that sizeValue gives at the rate. */
-int expectedLength (double sampleRate)
+/** Processes blocks of silence. */
+void playSilence (QuillmoteAudioProcessor& processor, int blockSize, int numBlocks)
+{
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        block.clear();
+        processor.processBlock (block, midi);
+    }
+}
+
+/** The response that a processor prepared only for the rate and block size gives once the timer
+    has rebuilt it there after a change. */
+std::vector<float> referenceResponse (double sampleRate, int blockSize, float size, int length)
+{
+    const auto reference = makeProcessor (size);
+    FreezeStage::prepare (*reference, sampleRate, blockSize);
+    const auto rebuildsBefore = reference->getImpulseRebuildCount();
+    reference->freezeSizeParam->setValue (size);
+    EXPECT_TRUE (FreezeStage::waitForRebuild (*reference, rebuildsBefore));
+    return impulseResponse (*reference, blockSize, length);
+}
+
+/** Frames of the response that a size gives at the rate. */
+int expectedLength (double sampleRate, float size = sizeValue)
 {
     return FreezeImpulseShaper::resampledLength (
-        FreezeImpulseShaper::cropLength (recordingLength, FreezeStage::sizeShare (sizeValue)),
+        FreezeImpulseShaper::cropLength (recordingLength, FreezeStage::sizeShare (size)),
         FreezeImpulseShaper::speedRatio (sampleRate));
 }
 
@@ -59,45 +79,72 @@ int lastSoundingFrame (const std::vector<float>& signal)
 
     return -1;
 }
+
+/** The largest difference between two signals of the same length. */
+float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    auto largest = a.size() == b.size() ? 0.0f : std::numeric_limits<float>::infinity();
+
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        largest = std::max (largest, std::abs (a[i] - b[i]));
+
+    return largest;
+}
 } // namespace
 
-// A host that prepares only after the first response was built (as when a project opens) must
-// hear the response for its own rate and block size: preparing rebuilds it when either differs,
-// and the result is the one a rebuild made after preparing gives.
-TEST (FreezeRebuildOnPrepareTest, PreparingForAnotherRateOrBlockSizeRebuildsTheResponse)
+// A host re-prepares a processor that was already playing, for another block size or rate, or with
+// a Freeze change still waiting for its rebuild: when prepareToPlay returns, the response is ready
+// for the prepared rate, and the very first block carries it. A new block size alone needs no
+// rebuild (the convolvers are exact at any call length); a new rate, or a pending change, is
+// rebuilt inside prepareToPlay, without the message loop.
+TEST (FreezeRebuildOnPrepareTest, ThePreparedRateIsHeardFromTheFirstBlock)
 {
+    // Rounding of the convolution, which differs with the block and head sizes; the Freeze stage's
+    // output peaks near 0.06.
+    constexpr float tolerance = 1.0e-6f;
+    constexpr float changedSize = 0.35f;
+
     struct Case
     {
         double sampleRate;
         int blockSize;
-        bool rebuilds; // the first response was built for 44,100 Hz and blocks of 128
+        bool changeSizeFirst; // "Freeze Size" changes just before preparing
+        int rebuilds;         // in prepareToPlay; the response was built for 44,100 Hz and blocks of 512
     };
 
-    for (const auto c : { Case{ 48000.0, 512, true }, Case{ 96000.0, 512, true }, Case{ 96000.0, 128, true },
-                          Case{ 44100.0, 512, true }, Case{ 44100.0, 128, false } })
+    for (const auto c :
+         { Case{ 44100.0, 256, false, 0 }, Case{ 44100.0, 2048, false, 0 }, Case{ 48000.0, 512, false, 1 },
+           Case{ 96000.0, 512, false, 1 }, Case{ 96000.0, 2048, false, 1 }, Case{ 48000.0, 256, false, 1 },
+           Case{ 44100.0, 512, true, 1 }, Case{ 44100.0, 2048, true, 1 } })
     {
-        SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz, blocks of " << c.blockSize);
+        SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz, blocks of " << c.blockSize
+                                         << (c.changeSizeFirst ? ", size changed" : ""));
         TemporaryHome home;
 
-        const auto fresh = makeProcessor();
-        ASSERT_TRUE (waitForPendingRebuild (*fresh));
-        const auto rebuildsBeforePrepare = fresh->getImpulseRebuildCount();
-        FreezeStage::prepare (*fresh, c.sampleRate, c.blockSize);
+        const auto processor = makeProcessor();
+        FreezeStage::prepare (*processor, 44100.0, 512);
+        ASSERT_FALSE (processor->isImpulseRebuildPending());
+        playSilence (*processor, 512, 8); // playing at the first settings
 
-        EXPECT_EQ (fresh->isTimerRunning(), c.rebuilds);
-        ASSERT_TRUE (waitForPendingRebuild (*fresh));
-        EXPECT_EQ (fresh->getImpulseRebuildCount(), rebuildsBeforePrepare + (c.rebuilds ? 1 : 0));
+        const auto size = c.changeSizeFirst ? changedSize : sizeValue;
 
-        // The same settings, changed after preparing: a rebuild at the prepared rate.
-        const auto reference = makeProcessor();
-        FreezeStage::prepare (*reference, c.sampleRate, c.blockSize);
-        reference->freezeSizeParam->setValue (sizeValue);
-        ASSERT_TRUE (waitForPendingRebuild (*reference));
+        if (c.changeSizeFirst)
+            processor->freezeSizeParam->setValue (size);
 
-        const auto length = expectedLength (c.sampleRate);
-        const auto output = impulseResponse (*fresh, c.blockSize, length + 2 * c.blockSize);
+        const auto rebuildsBefore = processor->getImpulseRebuildCount();
+        FreezeStage::prepare (*processor, c.sampleRate, c.blockSize);
 
+        EXPECT_EQ (processor->getImpulseRebuildCount() - rebuildsBefore, c.rebuilds);
+        EXPECT_FALSE (processor->isImpulseRebuildPending());
+
+        const auto length = expectedLength (c.sampleRate, size);
+        const auto output = impulseResponse (*processor, c.blockSize, length + 2 * c.blockSize);
+        const auto reference = referenceResponse (c.sampleRate, c.blockSize, size, length + 2 * c.blockSize);
+
+        EXPECT_TRUE (
+            std::any_of (output.begin(), output.begin() + c.blockSize, [] (float x) { return x != 0.0f; }))
+            << "the first block has no Freeze";
         EXPECT_EQ (lastSoundingFrame (output), length - 1);
-        EXPECT_TRUE (output == impulseResponse (*reference, c.blockSize, length + 2 * c.blockSize));
+        EXPECT_LE (largestDifference (output, reference), tolerance);
     }
 }

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -16,6 +18,7 @@ constexpr int changesBetweenRebuilds = 16;
 constexpr int changesOfAutomation = 20 * changesBetweenRebuilds;
 constexpr int rebuildTimerIntervalMs = 6;
 constexpr int ticksToHoldConstruction = 4; // a rebuild comes at the third tick of its timer
+constexpr int watchdogMs = 60000;          // a guard against a hang, not a timing check
 
 /** The processor, with an action run on the constructing thread as each parameter is created. */
 class ObservedConstruction : public QuillmoteAudioProcessor
@@ -26,6 +29,23 @@ public:
     {
     }
 };
+
+/** The processor, with an action run at the start of each impulse rebuild, on its thread. */
+class ObservedRebuilds : public QuillmoteAudioProcessor
+{
+public:
+    explicit ObservedRebuilds (RebuildStartedHook hook)
+        : QuillmoteAudioProcessor (ParameterCreatedHook{}, std::move (hook))
+    {
+    }
+};
+
+/** The left output for a unit impulse, in blocks of blockSize. */
+std::vector<float> impulseResponse (QuillmoteAudioProcessor& processor, int numFrames)
+{
+    const auto output = FreezeStage::impulseResponse (processor, blockSize, numFrames);
+    return { output.getReadPointer (0), output.getReadPointer (0) + output.getNumSamples() };
+}
 
 /** A timer with the rebuild's period that signals once the message thread has run the given
     number of its ticks: a timer started before it has ticked at least one time fewer by then. */
@@ -95,7 +115,7 @@ TEST (FreezeRebuildThreadingTest, NoRebuildRunsBeforeConstructionEnds)
     EXPECT_TRUE (processor->isTimerRunning());
     ASSERT_TRUE (FreezeStage::waitForRebuild (*processor, 0));
     EXPECT_EQ (processor->getImpulseRebuildCount(), 1);
-    EXPECT_FALSE (processor->isTimerRunning());
+    EXPECT_FALSE (processor->isImpulseRebuildPending());
 }
 
 // An audio thread processes blocks without pause, a host thread automates the three Freeze shape
@@ -191,4 +211,135 @@ TEST (FreezeRebuildThreadingTest, AutomationDuringProcessingNeverRacesTheRebuild
     EXPECT_EQ (nonFiniteSamples, 0);
     EXPECT_EQ (blocksUntilAudible, 1);
     EXPECT_GE (blocksProcessed, blocksOfAutomation);
+}
+
+// VST3 and LV2 apply automation on the audio thread. A rebuild is held in progress on the message
+// thread while an automation thread changes "Freeze Size" and processes a block: both return while
+// the rebuild is still held, the block has no Freeze, the change gets a rebuild of its own after
+// the held one, Freeze stays silent until that has ended, and the response then is the one a
+// processor built afresh for the final value gives.
+TEST (FreezeRebuildThreadingTest, AChangeDuringARebuildNeitherWaitsForItNorIsLost)
+{
+    constexpr float heldSize = 0.5f, finalSize = 0.3f;
+    TemporaryHome home;
+    juce::WaitableEvent rebuildHeld, rebuildReleased;
+    std::atomic<bool> holdNextRebuild{ false }, releasedByAutomation{ true };
+
+    ObservedRebuilds processor (
+        [&]
+        {
+            if (holdNextRebuild.exchange (false))
+            {
+                rebuildHeld.signal();
+                releasedByAutomation = rebuildReleased.wait (watchdogMs);
+            }
+        });
+
+    FreezeStage::routeAlone (processor);
+    FreezeStage::prepare (processor, 48000.0, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::Random random (3);
+    FreezeStage::processNoiseBlock (processor, block, random); // passes untouched
+
+    const auto rebuildsBefore = processor.getImpulseRebuildCount();
+    holdNextRebuild = true;
+    processor.freezeSizeParam->setValue (heldSize);
+
+    std::atomic<bool> automationDone{ false }, heldBlockAudible{ true };
+    std::thread automation (
+        [&]
+        {
+            if (rebuildHeld.wait (watchdogMs))
+            {
+                processor.freezeSizeParam->setValue (finalSize);
+                juce::AudioBuffer<float> held (2, blockSize);
+                juce::Random heldNoise (5);
+                heldBlockAudible = FreezeStage::processNoiseBlock (processor, held, heldNoise);
+            }
+
+            rebuildReleased.signal();
+            automationDone = true;
+        });
+
+    int audibleWhilePending = 0;
+    const auto finished = FreezeStage::runMessageLoopUntil (
+        [&]
+        {
+            if (!automationDone)
+                return false;
+
+            if (processor.getImpulseRebuildCount() < rebuildsBefore + 2 &&
+                FreezeStage::processNoiseBlock (processor, block, random))
+                ++audibleWhilePending;
+
+            return !processor.isImpulseRebuildPending();
+        });
+
+    automation.join();
+    ASSERT_TRUE (finished);
+
+    EXPECT_TRUE (releasedByAutomation) << "the change waited for the rebuild";
+    EXPECT_FALSE (heldBlockAudible);
+    EXPECT_EQ (audibleWhilePending, 0);
+    EXPECT_EQ (processor.getImpulseRebuildCount(), rebuildsBefore + 2);
+
+    QuillmoteAudioProcessor fresh;
+    FreezeStage::routeAlone (fresh);
+    fresh.freezeSizeParam->setValue (finalSize);
+    FreezeStage::prepare (fresh, 48000.0, blockSize);
+    FreezeStage::processNoiseBlock (fresh, block, random); // passes untouched
+
+    constexpr int frames = 16 * blockSize;
+    EXPECT_TRUE (impulseResponse (processor, frames) == impulseResponse (fresh, frames));
+}
+
+// Hosts prepare on a thread of their own as often as on the message thread. A host thread changes
+// "Freeze Size" and re-prepares at another rate, a moment before, during or after the timer's
+// rebuild on the message thread: each prepareToPlay returns with the response built and the first
+// block after it carries Freeze.
+TEST (FreezeRebuildThreadingTest, PreparingOnAHostThreadBuildsBesideTheTimer)
+{
+    constexpr int rounds = 30;
+    constexpr double rates[] = { 44100.0, 48000.0, 96000.0 };
+    TemporaryHome home;
+    QuillmoteAudioProcessor processor;
+    FreezeStage::routeAlone (processor);
+
+    std::atomic<bool> done{ false };
+    std::atomic<int> pendingAfterPrepare{ 0 }, silentFirstBlocks{ 0 };
+
+    std::thread host (
+        [&]
+        {
+            juce::AudioBuffer<float> block (2, blockSize);
+            juce::Random random (6);
+            FreezeStage::processNoiseBlock (processor, block, random); // passes untouched
+
+            for (int round = 0; round < rounds; ++round)
+            {
+                processor.freezeSizeParam->setValue (0.2f + 0.3f * random.nextFloat());
+
+                // Spread the prepares over the timer's debounce and rebuild.
+                std::this_thread::sleep_for (
+                    std::chrono::milliseconds (random.nextInt (4 * rebuildTimerIntervalMs)));
+
+                const auto rate = rates[round % 3];
+                FreezeStage::prepare (processor, rate, blockSize);
+
+                if (processor.isImpulseRebuildPending())
+                    ++pendingAfterPrepare;
+
+                if (!FreezeStage::processNoiseBlock (processor, block, random))
+                    ++silentFirstBlocks;
+            }
+
+            done = true;
+        });
+
+    const auto finished = FreezeStage::runMessageLoopUntil ([&] { return done.load(); });
+    host.join();
+
+    ASSERT_TRUE (finished);
+    EXPECT_EQ (pendingAfterPrepare, 0);
+    EXPECT_EQ (silentFirstBlocks, 0);
 }

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 /*  A short render of each "Effect Combination" against stored reference samples, so that a change
-    to the engine's output cannot pass unnoticed. Every stage runs (Freeze adds silence: its impulse
-    response is only built by the message loop, which these tests do not run). The render starts
-    after a warm-up and compares a window of both channels within a tolerance.
+    to the engine's output cannot pass unnoticed. Every stage runs (Freeze with the response that
+    preparing builds). The render starts after a warm-up and compares a window of both channels
+    within a tolerance.
 
     After an intended change, QUILLMOTE_UPDATE_GOLDEN=1 rewrites the reference files in the source
     tree (tests/processor/golden); review and commit them with the change.

@@ -90,12 +90,15 @@ protected:
         processor.loadPresetFromFile (presetFile (name).getFullPathName());
     }
 
+    /** Builds the Freeze response for the current settings: preparing builds a pending one. */
+    void buildImpulse() { processor.prepareToPlay (44100.0, 512); }
+
     /** Loads each text as a preset and expects it to change no parameter, to leave processing
         running and to schedule no impulse rebuild. */
     void expectEachChangesNothing (const std::vector<std::string>& texts)
     {
         setAll (0.125f);
-        processor.stopTimer();
+        buildImpulse();
         const auto before = getValues();
 
         for (const auto& text : texts)
@@ -103,7 +106,7 @@ protected:
             load (text);
             EXPECT_EQ (getValues(), before) << text.substr (0, 200);
             EXPECT_FALSE (processor.isSuspended()) << text.substr (0, 200);
-            EXPECT_FALSE (processor.isTimerRunning()) << text.substr (0, 200);
+            EXPECT_FALSE (processor.isImpulseRebuildPending()) << text.substr (0, 200);
         }
     }
 
@@ -136,6 +139,7 @@ TEST_F (PresetFileTest, LoadingASavedPresetRestoresEveryParameter)
     ASSERT_TRUE (processor.savePresetToFile (presetFile ("Mine")).wasOk()) << "overwriting";
 
     setAll (0.5f);
+    buildImpulse();
     processor.currentPresetName = "Kept";
     processor.randomLocks[2] = true;
     processor.loadPresetFromFile (presetFile ("Mine").getFullPathName());
@@ -144,13 +148,13 @@ TEST_F (PresetFileTest, LoadingASavedPresetRestoresEveryParameter)
     EXPECT_EQ (processor.currentPresetName, "Kept");
     EXPECT_TRUE (processor.randomLocks[2]);
     EXPECT_FALSE (processor.isSuspended());
-    EXPECT_TRUE (processor.isTimerRunning()) << "the Freeze impulse is rebuilt for the new settings";
+    EXPECT_TRUE (processor.isImpulseRebuildPending()) << "the Freeze impulse is rebuilt for the new settings";
 }
 
 TEST_F (PresetFileTest, PartialPresetSetsItsParametersAndRebuildsTheImpulse)
 {
     setAll (0.125f);
-    processor.stopTimer();
+    buildImpulse();
 
     load ("<Quillmote_SETTINGS" + parametersAt ("0.75", 0, 8) + "/>");
 
@@ -159,7 +163,8 @@ TEST_F (PresetFileTest, PartialPresetSetsItsParametersAndRebuildsTheImpulse)
     for (size_t i = 0; i < values.size(); ++i)
         EXPECT_EQ (values[i], i <= 8 ? 0.75f : 0.125f) << i;
 
-    EXPECT_TRUE (processor.isTimerRunning()) << "without its shape parameters Freeze would stay silent";
+    EXPECT_TRUE (processor.isImpulseRebuildPending())
+        << "without its shape parameters Freeze would stay silent";
 }
 
 TEST_F (PresetFileTest, PresetWithAnotherRootTagIsStillApplied)
@@ -194,7 +199,7 @@ TEST_F (PresetFileTest, AValueThatIsNotANumberLeavesTheParameterAndIsNeverToldTo
 TEST_F (PresetFileTest, BrokenPresetChangesNothing)
 {
     setAll (0.125f);
-    processor.stopTimer();
+    buildImpulse();
     const auto before = getValues();
 
     for (const auto* text : { "", "not xml", "<Quillmote_SETTINGS RingModFrequency=\"\xff\"/>",
@@ -203,7 +208,7 @@ TEST_F (PresetFileTest, BrokenPresetChangesNothing)
         load (text);
         EXPECT_EQ (getValues(), before) << text;
         EXPECT_FALSE (processor.isSuspended()) << text;
-        EXPECT_FALSE (processor.isTimerRunning()) << text;
+        EXPECT_FALSE (processor.isImpulseRebuildPending()) << text;
     }
 
     processor.loadPresetFromFile (presetFile ("Missing").getFullPathName());

@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "HeapCallCounter.h"
+#include "LockCallCounter.h"
 #include "ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -284,7 +285,10 @@ TEST (QuillmoteAudioProcessorTest, BlocksLongerThanPreparedAreProcessedWhole)
         outputs.push_back (h.process (left, right));
     }
 
-    EXPECT_EQ (outputs[0], outputs[1]);
+    // Freeze's head partition follows the prepared size, which changes only the rounding.
+    for (size_t channel = 0; channel < 2; ++channel)
+        for (size_t i = 0; i < left.size(); ++i)
+            ASSERT_NEAR (outputs[0][channel][i], outputs[1][channel][i], 1.0e-5f) << channel << " " << i;
 
     // The same for a mono input, shorter and then longer than the last block.
     ProcessorHarness mono (1, 1);
@@ -345,4 +349,40 @@ TEST (QuillmoteAudioProcessorTest, ProcessingAllocatesNothingForBlocksUpToThePre
 
     if (!ScopedHeapCallCounter::isAvailable())
         GTEST_LOG_ (INFO) << "malloc is not counted in sanitizer builds; operator new is";
+}
+
+// VST3 and LV2 apply a host's automation on the audio thread, between blocks: a change of a Freeze
+// shape parameter there only asks for a rebuild, whatever the message thread is doing.
+TEST (QuillmoteAudioProcessorTest, FreezeShapeChangesAllocateNothingAndTakeNoLock)
+{
+    const auto input = noise (256, 0.8f, 9);
+
+    for (const auto index :
+         { FloatParameter::freezeSize, FloatParameter::freezeFadeOut, FloatParameter::freezeHighPass })
+    {
+        SCOPED_TRACE (index);
+        ProcessorHarness h;
+        h.prepare (48000.0, 256);
+        auto block = blockOf ({ &input, &input });
+        h.processBlock (block);
+
+        // The change message that each change sends is posted once and then pending until the
+        // message loop delivers it; this test lets none be delivered.
+        h.set (index, 0.25f);
+
+        const ScopedAllocationCounter allocations;
+        const ScopedHeapCallCounter heapCalls;
+        const ScopedLockCallCounter lockCalls;
+
+        for (const auto value : { 0.0f, 0.5f, 1.0f, 0.75f })
+            h.set (index, value);
+
+        EXPECT_EQ (allocations.getCount(), 0u);
+        EXPECT_EQ (heapCalls.getCount(), 0u);
+        EXPECT_EQ (lockCalls.getCount(), 0u);
+        EXPECT_TRUE (h.processor.isImpulseRebuildPending());
+    }
+
+    if (!ScopedLockCallCounter::isAvailable())
+        GTEST_LOG_ (INFO) << "locks and malloc are not counted in sanitizer builds; operator new is";
 }

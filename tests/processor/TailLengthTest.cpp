@@ -70,7 +70,8 @@ TEST (TailLengthTest, TheTailCoversWhatAnImpulseLeaves)
         h.set (FloatParameter::feedbackDelay, s.feedbackDelay);
         h.set (FloatParameter::feedbackLfoDepth, s.lfoDepth);
         h.prepare (s.sampleRate, 512);
-        ASSERT_TRUE (FreezeStage::runMessageLoopUntil ([&] { return !h.processor.isTimerRunning(); }));
+        ASSERT_TRUE (
+            FreezeStage::runMessageLoopUntil ([&] { return !h.processor.isImpulseRebuildPending(); }));
 
         const auto reported = h.processor.getTailLengthSeconds();
         const auto measured = measuredTail (h, s.sampleRate, reported + 0.5);

@@ -16,6 +16,13 @@ const char* const probeSettings[] = {
 };
 const char* const secondProbeSize = "Freeze Size=0.6";
 
+/** True when the format's host restores the plug-in's state after preparing it, so that the Freeze
+    response for that state comes from the plug-in's timer: JUCE's LV2 host. */
+bool restoresStateAfterPreparing (const PluginLoader& loader)
+{
+    return loader.getFormatName() == "LV2";
+}
+
 class Probe
 {
 public:
@@ -75,6 +82,9 @@ private:
 
 bool FreezeReadiness::waitForPendingBuilds (PluginLoader& loader, juce::String& error)
 {
+    if (!restoresStateAfterPreparing (loader))
+        return true;
+
     auto instance = loader.createInstance (probeRate, probeBlock, error);
 
     if (instance == nullptr)
@@ -88,9 +98,9 @@ bool FreezeReadiness::waitForPendingBuilds (PluginLoader& loader, juce::String& 
     probe.prepare();
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutSeconds * 1000.0;
 
-    // The probe's first build comes after every change made before it was created; its second
-    // build comes after the first. The rendering instance's timer has ticked at least as often as
-    // the probe's since its last change, so it has rebuilt before the probe's second build.
+    // Preparing the probe restores its settings after it has prepared, so its first build, like
+    // its second, comes from its timer, and both come after every change made before the probe
+    // was created.
     const auto ready = probe.processUntilAudible (deadline) &&
                        probe.apply (juce::StringArray (secondProbeSize)) &&
                        probe.processUntilAudible (deadline);

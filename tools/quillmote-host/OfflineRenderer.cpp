@@ -106,11 +106,11 @@ OfflineRenderer::createReadyInstance (PluginLoader& loader, const RenderSettings
     if (instance == nullptr)
         return nullptr;
 
-    // Applying the plug-in's own state again makes it rebuild its Freeze response, now for the
-    // prepared rate and block size; processing waits for that build.
-    PluginStateCodec::setState (*instance, PluginStateCodec::getState (*instance));
     processSilence (*instance, (int) std::ceil (settlingSeconds * settings.sampleRate), settings.blockSize);
 
+    // The plug-in builds its Freeze response while it prepares; where the format's host restores
+    // the state only after that, the build comes from the plug-in's timer, and processing waits
+    // for it.
     if (!FreezeReadiness::waitForPendingBuilds (loader, error))
         return nullptr;
 

@@ -48,11 +48,11 @@ struct RenderResult
 };
 
 /** Renders audio through a hosted plug-in as a careful workstation's offline bounce does: the
-    instance is set up, prepared and pre-rolled with one block of silence (the plug-in passes its
-    first block through untouched); its state is applied once more so that it builds its Freeze
-    response for the prepared rate and block size; 20 ms of silence let parameter ramps settle, and
-    processing starts once the Freeze build has finished. The same settings and input give the same
-    output on any machine, under any load and through every format. */
+    instance is set up, prepared (the plug-in builds its Freeze response for the prepared rate as it
+    prepares) and pre-rolled with one block of silence (the plug-in passes its first block through
+    untouched); 20 ms of silence let parameter ramps settle, and processing starts once the Freeze
+    response is built. The same settings and input give the same output on any machine, under any
+    load and through every format. */
 class OfflineRenderer
 {
 public:
@@ -74,7 +74,7 @@ public:
     createPreparedInstance (PluginLoader& loader, const RenderSettings& settings, juce::String& error);
 
     /** Like createPreparedInstance, then settled and with the plug-in's Freeze response built for the
-        prepared rate and block size. */
+        prepared rate. */
     static std::unique_ptr<juce::AudioPluginInstance>
     createReadyInstance (PluginLoader& loader, const RenderSettings& settings, juce::String& error);
 
