@@ -9,3 +9,11 @@ void runConvolutionSection (Targets& targets);
 /** The whole processor: default settings and the longest Freeze, the share of each stage, silence
     after loud feedback, and the Freeze impulse rebuild; prints the tables and records targets. */
 void runProcessorSection (Targets& targets);
+
+/** The whole processor at its defaults prepared for blocks of 1 to 64 samples; prints its load and
+    records targets for the smallest blocks. */
+void runPreparedBlocksSection (Targets& targets);
+
+/** Blocks paced in real time under a CPU load, with and without "Freeze Size" automation; prints
+    the mean, p99, p99.9 and worst block time beside the period. */
+void runRealTimeSection();
