@@ -8,8 +8,8 @@ namespace TessaroDSP
 {
 namespace
 {
-/** How long the destructor waits for the worker to leave its loop. */
-constexpr int stopTimeoutMs = 1150;
+/** juce::Thread's timeout for waiting until the thread has exited, however long that takes. */
+constexpr int waitWithoutLimit = -1;
 } // namespace
 
 ConvolverBackgroundThread::ConvolverBackgroundThread (Convolver* ownerToUse)
@@ -21,9 +21,11 @@ ConvolverBackgroundThread::ConvolverBackgroundThread (Convolver* ownerToUse)
 
 ConvolverBackgroundThread::~ConvolverBackgroundThread()
 {
+    // The job is bounded, so waiting without a limit ends; a limit could only end in killing the
+    // thread by force, which takes the whole process with it.
     signalThreadShouldExit();
     notify();
-    stopThread (stopTimeoutMs);
+    stopThread (waitWithoutLimit);
 }
 
 void ConvolverBackgroundThread::run()

@@ -14,7 +14,8 @@ public:
     /** Starts the worker, named "ConvolverBackgroundThread", above normal priority. */
     explicit ConvolverBackgroundThread (Convolver* owner);
 
-    /** Asks the worker to exit, wakes it and waits for it (at most 1150 ms). */
+    /** Asks the worker to exit, wakes it and waits, without a time limit, until a job under way has
+        ended and the worker has left its loop. */
     ~ConvolverBackgroundThread() override;
 
     /** The worker's loop: one job per notify until asked to exit. */

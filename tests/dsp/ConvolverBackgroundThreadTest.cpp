@@ -5,6 +5,43 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+namespace
+{
+/** A convolver whose background job first sleeps for jobMs, as a job does that a loaded machine
+    keeps from the CPU that long; it counts the jobs that ran to their end. */
+class SlowJobConvolver : public HandOverConvolver
+{
+public:
+    SlowJobConvolver (int jobMsToUse, juce::WaitableEvent& jobBegunToUse, std::atomic<int>& jobsEndedToUse)
+        : jobMs (jobMsToUse)
+        , jobBegun (jobBegunToUse)
+        , jobsEnded (jobsEndedToUse)
+    {
+    }
+
+protected:
+    void runBackgroundJob() override
+    {
+        // The owner may be destroyed down to the Convolver part while this runs: take what the job
+        // needs of this class first.
+        const int sleepMs = jobMs;
+        auto& ended = jobsEnded;
+        jobBegun.signal();
+
+        juce::Thread::sleep (sleepMs);
+        TessaroDSP::Convolver::runBackgroundJob();
+        ++ended;
+    }
+
+private:
+    const int jobMs;
+    juce::WaitableEvent& jobBegun;
+    std::atomic<int>& jobsEnded;
+};
+} // namespace
+
 TEST (ConvolverBackgroundThreadTest, RunsUnderItsNameUntilDestroyed)
 {
     TessaroDSP::Convolver owner;
@@ -37,4 +74,27 @@ TEST (ConvolverBackgroundThreadingTest, RunsEachJobHandedOverAndThenSignalsItsOw
                 }
             }
         }));
+}
+
+TEST (ConvolverBackgroundThreadingTest, DestroyingTheConvolverWaitsForAJobUnderWayHoweverLongItTakes)
+{
+    // A worker that is stopped while its job runs finishes that job and returns; it is never killed,
+    // which would end the whole process, however long the job is held from the CPU. 2 s is beyond
+    // any limit the stop could have been given (its former one was 1150 ms).
+    constexpr int jobMs = 2000;
+    const auto ir = ConvolutionTestSignals::decayingNoise (3000, 37);
+    juce::WaitableEvent jobBegun;
+    std::atomic<int> jobsEnded{ 0 };
+
+    EXPECT_TRUE (returnsWithinAMinute (
+        [&]
+        {
+            auto convolver = std::make_unique<SlowJobConvolver> (jobMs, jobBegun, jobsEnded);
+            convolver->init (64, 256, ir.data(), (int) ir.size());
+            convolver->startBackgroundProcessing();
+            jobBegun.wait (-1);
+            convolver.reset();
+        }));
+
+    EXPECT_EQ (jobsEnded.load(), 1) << "the job under way ran to its end before the worker stopped";
 }
