@@ -96,6 +96,7 @@ void copyNoiseBlock (const juce::AudioBuffer<float>& noise, juce::AudioBuffer<fl
 //==============================================================================
 // Prepared block sizes
 
+/** Processes smallBlockSeconds of noise in calls of blockSize; returns the load. */
 Load processSmallBlocks (QuillmoteAudioProcessor& processor, const juce::AudioBuffer<float>& noise,
                          int blockSize)
 {
@@ -152,12 +153,14 @@ private:
     std::vector<std::thread> threads;
 };
 
+/** One run's block times in ms, and the number of blocks that took longer than the period. */
 struct BlockTimes
 {
     double meanMs, p99Ms, p999Ms, worstMs;
     int overPeriod;
 };
 
+/** The figures of the block times `ms` against the period. */
 BlockTimes summarise (std::vector<double> ms, double periodMs)
 {
     BlockTimes times{};
