@@ -21,6 +21,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <time.h>
 #include <vector>
@@ -153,31 +154,53 @@ private:
     std::vector<std::thread> threads;
 };
 
-/** One run's block times in ms, and the number of blocks that took longer than the period. */
-struct BlockTimes
+/** One block of a paced run: its wall and on-CPU time in ms, and how often the audio thread
+    blocked in it (its voluntary context switches: waits for a lock, an event or the worker). */
+struct BlockTime
 {
-    double meanMs, p99Ms, p999Ms, worstMs;
-    int overPeriod;
+    double wallMs = 0.0;
+    double cpuMs = 0.0;
+    long waits = 0;
 };
 
-/** The figures of the block times `ms` against the period. */
-BlockTimes summarise (std::vector<double> ms, double periodMs)
+/** A run's figures: the mean, p99, p99.9 and worst wall time, the blocks longer than the period,
+    and the worst block itself. */
+struct RunFigures
 {
-    BlockTimes times{};
+    double meanMs = 0.0, p99Ms = 0.0, p999Ms = 0.0;
+    int overPeriod = 0;
+    BlockTime worst;
+};
 
-    for (const auto t : ms)
+RunFigures summarise (const std::vector<BlockTime>& blocks, double periodMs)
+{
+    RunFigures figures;
+    std::vector<double> wall;
+
+    for (const auto& block : blocks)
     {
-        times.meanMs += t / (double) ms.size();
-        times.overPeriod += t > periodMs ? 1 : 0;
+        wall.push_back (block.wallMs);
+        figures.meanMs += block.wallMs / (double) blocks.size();
+        figures.overPeriod += block.wallMs > periodMs ? 1 : 0;
+
+        if (block.wallMs > figures.worst.wallMs)
+            figures.worst = block;
     }
 
-    std::sort (ms.begin(), ms.end());
-    const auto at = [&ms] (double share)
-    { return ms[std::min (ms.size() - 1, (std::size_t) std::ceil (share * (double) ms.size()) - 1)]; };
-    times.p99Ms = at (0.99);
-    times.p999Ms = at (0.999);
-    times.worstMs = ms.back();
-    return times;
+    std::sort (wall.begin(), wall.end());
+    const auto at = [&wall] (double share)
+    { return wall[std::min (wall.size() - 1, (std::size_t) std::ceil (share * (double) wall.size()) - 1)]; };
+    figures.p99Ms = at (0.99);
+    figures.p999Ms = at (0.999);
+    return figures;
+}
+
+/** The calling thread's voluntary context switches so far. */
+long voluntarySwitches()
+{
+    rusage usage{};
+    getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
 }
 
 /** What the audio thread of one paced run does: process block after block at the pace of the
@@ -194,12 +217,12 @@ public:
         , block (numChannels, blockSize)
     {
         const auto blocks = (std::size_t) (pacedSeconds * sampleRate / blockSize);
-        blockMs.resize (blocks);
+        blockTimes.resize (blocks);
     }
 
     /** Runs on its own thread while the calling thread runs the message loop; returns the times of
         the blocks after the warm-up, in ms. */
-    std::vector<double> run (bool& realTime)
+    std::vector<BlockTime> run (bool& realTime)
     {
         std::atomic<bool> finished{ false };
         std::thread audio (
@@ -216,7 +239,7 @@ public:
 
         audio.join();
         const auto warmUp = (std::ptrdiff_t) (warmUpSeconds * sampleRate / blockSize);
-        return { blockMs.begin() + warmUp, blockMs.end() };
+        return { blockTimes.begin() + warmUp, blockTimes.end() };
     }
 
 private:
@@ -230,9 +253,11 @@ private:
         juce::MidiBuffer midi;
         auto deadline = Clock::now();
 
-        for (std::size_t b = 0; b < blockMs.size(); ++b)
+        for (std::size_t b = 0; b < blockTimes.size(); ++b)
         {
             copyNoiseBlock (noise, block, (int) b);
+            const auto waits = voluntarySwitches();
+            const auto cpu = LoadMeter::seconds (CLOCK_THREAD_CPUTIME_ID);
             const auto start = Clock::now();
 
             if (automate && b % blocksPerAutomationStep == 0)
@@ -244,7 +269,9 @@ private:
 
             processor.processBlock (block, midi);
             const auto end = Clock::now();
-            blockMs[b] = std::chrono::duration<double, std::milli> (end - start).count();
+            blockTimes[b] = { std::chrono::duration<double, std::milli> (end - start).count(),
+                              1000.0 * (LoadMeter::seconds (CLOCK_THREAD_CPUTIME_ID) - cpu),
+                              voluntarySwitches() - waits };
 
             // A late block starts the next period at once; a host's next cycle comes no sooner.
             deadline = std::max (deadline + period, end);
@@ -267,7 +294,7 @@ private:
     const bool automate;
     const juce::AudioBuffer<float> noise;
     juce::AudioBuffer<float> block;
-    std::vector<double> blockMs;
+    std::vector<BlockTime> blockTimes;
 };
 } // namespace
 
@@ -311,8 +338,11 @@ void runRealTimeSection()
         "\n8. Real-time run: stereo, %.0f kHz, blocks paced in real time for %.0f s (the first %.1f s "
         "not counted), %d busy loops at normal priority; block times in ms\n",
         sampleRate / 1000.0, pacedSeconds, warmUpSeconds, load.size());
-    std::printf ("   automation: \"Freeze Size\" set from the audio thread every %d blocks\n",
-                 blocksPerAutomationStep);
+    std::printf (
+        "   automation: \"Freeze Size\" set from the audio thread every %d blocks; for the worst block, its\n"
+        "   time on the CPU and the times the audio thread blocked in it (waiting for a lock, an event\n"
+        "   or the worker); a worst block neither on the CPU nor blocked was held from the CPU\n",
+        blocksPerAutomationStep);
 
     struct Setting
     {
@@ -329,8 +359,8 @@ void runRealTimeSection()
     for (const int blockSize : pacedBlockSizes)
     {
         const double periodMs = 1000.0 * blockSize / sampleRate;
-        std::printf ("%-28s %8s %8s %8s %8s %8s  block %d, period %.2f ms\n", "settings", "mean", "p99",
-                     "p99.9", "worst", "> period", blockSize, periodMs);
+        std::printf ("%-26s %7s %7s %7s %8s %6s %10s %7s  block %d, period %.2f ms\n", "settings", "mean",
+                     "p99", "p99.9", "worst", ">per.", "worst CPU", "blocked", blockSize, periodMs);
 
         for (const auto& setting : settings)
         {
@@ -338,9 +368,10 @@ void runRealTimeSection()
 
             PacedRun run (*processor, blockSize, setting.automate);
             bool realTime = false;
-            const auto times = summarise (run.run (realTime), periodMs);
-            std::printf ("%-28s %8.3f %8.3f %8.3f %8.3f %8d  audio thread %s\n", setting.name, times.meanMs,
-                         times.p99Ms, times.p999Ms, times.worstMs, times.overPeriod,
+            const auto figures = summarise (run.run (realTime), periodMs);
+            std::printf ("%-26s %7.3f %7.3f %7.3f %8.3f %6d %10.3f %7ld  audio thread %s\n", setting.name,
+                         figures.meanMs, figures.p99Ms, figures.p999Ms, figures.worst.wallMs,
+                         figures.overPeriod, figures.worst.cpuMs, figures.worst.waits,
                          realTime ? ("SCHED_FIFO " + std::to_string (audioThreadPriority)).c_str()
                                   : "normal (SCHED_FIFO not permitted)");
         }
