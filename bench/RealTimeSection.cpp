@@ -161,6 +161,7 @@ struct BlockTime
     double wallMs = 0.0;
     double cpuMs = 0.0;
     long waits = 0;
+    double lateMs = 0.0; // how late the audio thread woke for the block: the machine's own latency
 };
 
 /** A run's figures: the mean, p99, p99.9 and worst wall time, the blocks longer than the period,
@@ -170,6 +171,7 @@ struct RunFigures
     double meanMs = 0.0, p99Ms = 0.0, p999Ms = 0.0;
     int overPeriod = 0;
     BlockTime worst;
+    double worstLateMs = 0.0;
 };
 
 RunFigures summarise (const std::vector<BlockTime>& blocks, double periodMs)
@@ -185,6 +187,8 @@ RunFigures summarise (const std::vector<BlockTime>& blocks, double periodMs)
 
         if (block.wallMs > figures.worst.wallMs)
             figures.worst = block;
+
+        figures.worstLateMs = std::max (figures.worstLateMs, block.lateMs);
     }
 
     std::sort (wall.begin(), wall.end());
@@ -255,6 +259,7 @@ private:
 
         for (std::size_t b = 0; b < blockTimes.size(); ++b)
         {
+            const auto late = std::chrono::duration<double, std::milli> (Clock::now() - deadline).count();
             copyNoiseBlock (noise, block, (int) b);
             const auto waits = voluntarySwitches();
             const auto cpu = LoadMeter::seconds (CLOCK_THREAD_CPUTIME_ID);
@@ -271,7 +276,7 @@ private:
             const auto end = Clock::now();
             blockTimes[b] = { std::chrono::duration<double, std::milli> (end - start).count(),
                               1000.0 * (LoadMeter::seconds (CLOCK_THREAD_CPUTIME_ID) - cpu),
-                              voluntarySwitches() - waits };
+                              voluntarySwitches() - waits, late };
 
             // A late block starts the next period at once; a host's next cycle comes no sooner.
             deadline = std::max (deadline + period, end);
@@ -341,7 +346,8 @@ void runRealTimeSection()
     std::printf (
         "   automation: \"Freeze Size\" set from the audio thread every %d blocks; for the worst block, its\n"
         "   time on the CPU and the times the audio thread blocked in it (waiting for a lock, an event\n"
-        "   or the worker); a worst block neither on the CPU nor blocked was held from the CPU\n",
+        "   or the worker); a worst block neither on the CPU nor blocked was held from the CPU. \"late\":\n"
+        "   the audio thread's worst wake-up lateness, the machine's own real-time latency\n",
         blocksPerAutomationStep);
 
     struct Setting
@@ -359,8 +365,8 @@ void runRealTimeSection()
     for (const int blockSize : pacedBlockSizes)
     {
         const double periodMs = 1000.0 * blockSize / sampleRate;
-        std::printf ("%-26s %7s %7s %7s %8s %6s %10s %7s  block %d, period %.2f ms\n", "settings", "mean",
-                     "p99", "p99.9", "worst", ">per.", "worst CPU", "blocked", blockSize, periodMs);
+        std::printf ("%-26s %7s %7s %7s %8s %6s %10s %7s %7s  block %d, period %.2f ms\n", "settings", "mean",
+                     "p99", "p99.9", "worst", ">per.", "worst CPU", "blocked", "late", blockSize, periodMs);
 
         for (const auto& setting : settings)
         {
@@ -369,9 +375,9 @@ void runRealTimeSection()
             PacedRun run (*processor, blockSize, setting.automate);
             bool realTime = false;
             const auto figures = summarise (run.run (realTime), periodMs);
-            std::printf ("%-26s %7.3f %7.3f %7.3f %8.3f %6d %10.3f %7ld  audio thread %s\n", setting.name,
-                         figures.meanMs, figures.p99Ms, figures.p999Ms, figures.worst.wallMs,
-                         figures.overPeriod, figures.worst.cpuMs, figures.worst.waits,
+            std::printf ("%-26s %7.3f %7.3f %7.3f %8.3f %6d %10.3f %7ld %7.3f  audio thread %s\n",
+                         setting.name, figures.meanMs, figures.p99Ms, figures.p999Ms, figures.worst.wallMs,
+                         figures.overPeriod, figures.worst.cpuMs, figures.worst.waits, figures.worstLateMs,
                          realTime ? ("SCHED_FIFO " + std::to_string (audioThreadPriority)).c_str()
                                   : "normal (SCHED_FIFO not permitted)");
         }
