@@ -14,9 +14,9 @@ constexpr int largestHeadBlockSize = 1024;
 constexpr int reducedHeadBlockSize = 512;
 
 // Below this the head's work per sample grows as its partitions shrink (1024 / H of them to sum per
-// block), until a host's 1- or 2-sample blocks run slower than real time; at 64 every prepared size
-// runs well faster than real time. The convolver accepts calls of any length, so the head needs no
-// more than this.
+// block), until a host's 1- or 2-sample blocks run slower than real time; from 64 on every prepared
+// size runs well faster than real time. The convolver takes calls of any length with no delay, so a
+// head longer than the host's blocks leaves the output as it is.
 constexpr int smallestHeadBlockSize = 64;
 } // namespace
 
