@@ -124,11 +124,13 @@ bool setOwnScheduling (const Scheduling& scheduling)
     return pthread_setschedparam (pthread_self(), scheduling.policy, &param) == 0;
 }
 
-/** True when this process may give a thread real-time scheduling. */
+/** True when this process may give a thread real-time scheduling up to the highest priority these
+    tests use. */
 bool realTimePermitted()
 {
+    constexpr int highestPriorityUsed = 60;
     bool permitted = false;
-    std::thread probe ([&] { permitted = setOwnScheduling ({ SCHED_FIFO, 20 }); });
+    std::thread probe ([&] { permitted = setOwnScheduling ({ SCHED_FIFO, highestPriorityUsed }); });
     probe.join();
     return permitted;
 }
@@ -249,7 +251,6 @@ TEST (ConvolverBackgroundThreadingTest, WorkerRunsOneRealTimeStepBelowARealTimeC
         { { SCHED_FIFO, 20 }, { SCHED_FIFO, 19 } },
         { { SCHED_RR, 30 }, { SCHED_RR, 29 } },
         { { SCHED_FIFO, 1 }, { SCHED_FIFO, 1 } }, // there is nothing real-time below 1
-        { normal, normal },
     };
 
     for (const auto& c : cases)
@@ -260,6 +261,18 @@ TEST (ConvolverBackgroundThreadingTest, WorkerRunsOneRealTimeStepBelowARealTimeC
 
         onThreadWith (c.caller, [&] { handOver (*under.convolver); });
         EXPECT_EQ (under.workerScheduling(), c.worker) << "from the first hand-over by " << c.caller;
+    }
+}
+
+TEST (ConvolverBackgroundThreadingTest, WorkerStaysNormalForACallerAtNormalScheduling)
+{
+    const Scheduling normalCallers[] = { normal, { SCHED_BATCH, 0 }, { SCHED_IDLE, 0 } };
+
+    for (const auto& caller : normalCallers)
+    {
+        WorkerUnderTest under;
+        onThreadWith (caller, [&] { handOver (*under.convolver); });
+        EXPECT_EQ (under.workerScheduling(), normal) << "handed work by policy " << caller.policy;
     }
 }
 
