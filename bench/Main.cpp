@@ -2,7 +2,7 @@
 // settings for one run on this machine, with the ratios to zita-convolver and to the design's floor
 // and the targets.
 // With --micro it runs the Google Benchmark micro-benchmarks instead (RealFFT); Google Benchmark's
-// own options follow --micro.
+// own options follow --micro. With --real-time it runs only the prepared-block and real-time runs.
 
 #include "Sections.h"
 
@@ -97,9 +97,17 @@ int main (int argc, char** argv)
 
     printMachine();
     Targets targets;
-    runConvolutionSection (targets);
-    runProcessorSection (targets);
-    runStateReadingSection (targets);
+    const bool realTimeOnly = argc > 1 && std::strcmp (argv[1], "--real-time") == 0;
+
+    if (!realTimeOnly)
+    {
+        runConvolutionSection (targets);
+        runProcessorSection (targets);
+        runStateReadingSection (targets);
+    }
+
+    runPreparedBlocksSection (targets);
+    runRealTimeSection();
     const int missed = targets.print();
 
     home.deleteRecursively();

@@ -13,3 +13,11 @@ void runProcessorSection (Targets& targets);
 /** Reading settings: host state and preset files of 1 MiB in the forms that cost a reader most,
     beside a plain one, and the same at 2 MiB; prints the table and records its target. */
 void runStateReadingSection (Targets& targets);
+
+/** The whole processor at its defaults prepared for blocks of 1 to 64 samples; prints its load and
+    records targets for the smallest blocks. */
+void runPreparedBlocksSection (Targets& targets);
+
+/** Blocks paced in real time under a CPU load, with and without "Freeze Size" automation; prints
+    the mean, p99, p99.9 and worst block time beside the period. */
+void runRealTimeSection();

@@ -18,6 +18,8 @@ Convolver::~Convolver()
 
 void Convolver::startBackgroundProcessing()
 {
+    // Before the notify, so that the job already runs at the scheduling that suits the caller.
+    backgroundThread->followCallerScheduling();
     backgroundEvent.reset();
     backgroundThread->notify();
 }

@@ -23,7 +23,7 @@ public:
     /** Creates an empty, not-ready convolver and starts its worker, which sleeps until a job comes. */
     Convolver();
 
-    /** Stops the worker (a job under way finishes first), then frees everything. */
+    /** Stops the worker, waiting for a job under way to finish, then frees everything. */
     ~Convolver() override;
 
     /** Waits without a time limit until the job handed over last has ended. */

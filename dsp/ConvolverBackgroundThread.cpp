@@ -4,12 +4,22 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <pthread.h>
+
 namespace TessaroDSP
 {
 namespace
 {
-/** How long the destructor waits for the worker to leave its loop. */
-constexpr int stopTimeoutMs = 1150;
+/** juce::Thread's timeout for waiting until the thread has exited, however long that takes. */
+constexpr int waitWithoutLimit = -1;
+
+/** The lowest static priority of the real-time policies on Linux. */
+constexpr int lowestRealTimePriority = 1;
+
+bool isRealTime (int policy)
+{
+    return policy == SCHED_FIFO || policy == SCHED_RR;
+}
 } // namespace
 
 ConvolverBackgroundThread::ConvolverBackgroundThread (Convolver* ownerToUse)
@@ -21,9 +31,11 @@ ConvolverBackgroundThread::ConvolverBackgroundThread (Convolver* ownerToUse)
 
 ConvolverBackgroundThread::~ConvolverBackgroundThread()
 {
+    // The job is bounded, so waiting without a limit ends; a limit could only end in killing the
+    // thread by force, which takes the whole process with it.
     signalThreadShouldExit();
     notify();
-    stopThread (stopTimeoutMs);
+    stopThread (waitWithoutLimit);
 }
 
 void ConvolverBackgroundThread::run()
@@ -42,6 +54,51 @@ void ConvolverBackgroundThread::run()
         owner->runBackgroundJob();
         owner->backgroundEvent.signal();
     }
+}
+
+void ConvolverBackgroundThread::followCallerScheduling() noexcept
+{
+    if (++handOversSinceCheck < handOversBetweenChecks)
+        return;
+
+    handOversSinceCheck = 0;
+
+    const auto wanted = workerSchedulingFor (callingThreadScheduling());
+
+    if (wanted == requested)
+        return;
+
+    // Refused without the permission for real-time scheduling (EPERM): the worker then keeps its
+    // scheduling, and is not asked again until the caller's changes.
+    const sched_param param{ wanted.priority };
+    pthread_setschedparam ((pthread_t) getThreadId(), wanted.policy, &param);
+    requested = wanted;
+}
+
+ConvolverBackgroundThread::Scheduling ConvolverBackgroundThread::callingThreadScheduling() noexcept
+{
+    // Read from the kernel, not from the C library's record of the thread: a host may have its
+    // audio thread made real-time from outside (a real-time service does so), which that record
+    // does not see.
+    auto policy = sched_getscheduler (0);
+#ifdef SCHED_RESET_ON_FORK
+    policy &= ~SCHED_RESET_ON_FORK;
+#endif
+    sched_param param{};
+
+    if (!isRealTime (policy) || sched_getparam (0, &param) != 0)
+        return {};
+
+    return { policy, param.sched_priority };
+}
+
+ConvolverBackgroundThread::Scheduling
+ConvolverBackgroundThread::workerSchedulingFor (const Scheduling& caller) noexcept
+{
+    if (!isRealTime (caller.policy))
+        return {};
+
+    return { caller.policy, juce::jmax (lowestRealTimePriority, caller.priority - 1) };
 }
 
 } // namespace TessaroDSP

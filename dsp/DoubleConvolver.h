@@ -58,8 +58,9 @@ protected:
     /** Hands the job in backgroundInput over; called only by process. The base runs it at once. */
     virtual void startBackgroundProcessing();
 
-    /** The background job: the rest of the tail on one tail block, backgroundInput to tailOutput. */
-    void runBackgroundJob();
+    /** The background job: the rest of the tail on one tail block, backgroundInput to tailOutput.
+        Bounded: its length depends only on the impulse response. */
+    virtual void runBackgroundJob();
 
     /** True once init has built the stages; process does nothing while it is false. */
     std::atomic<bool> ready{ false };

@@ -12,6 +12,12 @@ constexpr double fadeOffset = -0.009999999776482582;
 
 constexpr int largestHeadBlockSize = 1024;
 constexpr int reducedHeadBlockSize = 512;
+
+// Below this the head's work per sample grows as its partitions shrink (1024 / H of them to sum per
+// block), until a host's 1- or 2-sample blocks run slower than real time; from 64 on every prepared
+// size runs well faster than real time. The convolver takes calls of any length with no delay, so a
+// head longer than the host's blocks leaves the output as it is.
+constexpr int smallestHeadBlockSize = 64;
 } // namespace
 
 int FreezeImpulseShaper::cropLength (int recordingLength, float sizeFraction) noexcept
@@ -71,5 +77,6 @@ void FreezeImpulseShaper::fadeOut (float* response, int length, float fadeFracti
 
 int FreezeImpulseShaper::headBlockSize (int blockSize) noexcept
 {
-    return blockSize <= largestHeadBlockSize ? blockSize : reducedHeadBlockSize;
+    return blockSize > largestHeadBlockSize ? reducedHeadBlockSize
+                                            : juce::jmax (blockSize, smallestHeadBlockSize);
 }

@@ -41,7 +41,7 @@ public:
         happens just after the last frame. A fraction of 0 or less changes nothing. */
     static void fadeOut (float* response, int length, float fadeFraction) noexcept;
 
-    /** The convolvers' head block size for the prepared block size: the block size up to 1024,
-        else 512. */
+    /** The convolvers' head block size for the prepared block size: the block size from 64 up to
+        1024, 64 for smaller blocks, 512 for larger ones. */
     static int headBlockSize (int blockSize) noexcept;
 };

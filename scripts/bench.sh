@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds quillmote-bench in Release and runs it: prints the performance table, the ratios and the
 # targets for one run on this machine. Extra arguments go to the program (--micro runs the
-# Google Benchmark micro-benchmarks instead). Not run by the tests.
+# Google Benchmark micro-benchmarks instead, --real-time only the small-block and real-time runs).
+# Not run by the tests.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -5,6 +5,183 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <dirent.h>
+#include <linux/capability.h>
+#include <sched.h>
+#include <set>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace
+{
+/** A convolver whose background job first sleeps for jobMs, as a job does that a loaded machine
+    keeps from the CPU that long; it counts the jobs that ran to their end. */
+class SlowJobConvolver : public HandOverConvolver
+{
+public:
+    SlowJobConvolver (int jobMsToUse, juce::WaitableEvent& jobBegunToUse, std::atomic<int>& jobsEndedToUse)
+        : jobMs (jobMsToUse)
+        , jobBegun (jobBegunToUse)
+        , jobsEnded (jobsEndedToUse)
+    {
+    }
+
+protected:
+    void runBackgroundJob() override
+    {
+        // The owner may be destroyed down to the Convolver part while this runs: take what the job
+        // needs of this class first.
+        const int sleepMs = jobMs;
+        auto& ended = jobsEnded;
+        jobBegun.signal();
+
+        juce::Thread::sleep (sleepMs);
+        TessaroDSP::Convolver::runBackgroundJob();
+        ++ended;
+    }
+
+private:
+    const int jobMs;
+    juce::WaitableEvent& jobBegun;
+    std::atomic<int>& jobsEnded;
+};
+
+/** A scheduling policy with its static priority, as the kernel reports it. */
+struct Scheduling
+{
+    int policy = SCHED_OTHER;
+    int priority = 0;
+
+    bool operator== (const Scheduling& other) const
+    {
+        return policy == other.policy && priority == other.priority;
+    }
+};
+
+std::ostream& operator<< (std::ostream& stream, const Scheduling& scheduling)
+{
+    const char* name = scheduling.policy == SCHED_FIFO ? "SCHED_FIFO"
+                       : scheduling.policy == SCHED_RR ? "SCHED_RR"
+                                                       : "SCHED_OTHER";
+    return stream << name << " " << scheduling.priority;
+}
+
+constexpr Scheduling normal{ SCHED_OTHER, 0 };
+
+/** The kernel's ids of this process's threads. */
+std::set<pid_t> threadIds()
+{
+    std::set<pid_t> ids;
+
+    if (auto* tasks = opendir ("/proc/self/task"))
+    {
+        while (const auto* entry = readdir (tasks))
+            if (entry->d_name[0] != '.')
+                ids.insert ((pid_t) std::atoi (entry->d_name));
+
+        closedir (tasks);
+    }
+
+    return ids;
+}
+
+/** A thread's scheduling as the kernel has it. */
+Scheduling schedulingOf (pid_t thread)
+{
+    sched_param param{};
+    sched_getparam (thread, &param);
+    return { sched_getscheduler (thread) & ~SCHED_RESET_ON_FORK, param.sched_priority };
+}
+
+/** A convolver with a response for its worker, and the kernel's id of that worker. */
+struct WorkerUnderTest
+{
+    WorkerUnderTest()
+    {
+        const auto before = threadIds();
+        convolver = std::make_unique<HandOverConvolver>();
+
+        for (const auto id : threadIds())
+            if (before.count (id) == 0)
+                worker = id;
+
+        const auto ir = ConvolutionTestSignals::decayingNoise (3000, 38);
+        convolver->init (64, 256, ir.data(), (int) ir.size());
+    }
+
+    Scheduling workerScheduling() const { return schedulingOf (worker); }
+
+    std::unique_ptr<HandOverConvolver> convolver;
+    pid_t worker = 0;
+};
+
+/** Sets the calling thread's scheduling; false when the system does not permit it. */
+bool setOwnScheduling (const Scheduling& scheduling)
+{
+    const sched_param param{ scheduling.priority };
+    return pthread_setschedparam (pthread_self(), scheduling.policy, &param) == 0;
+}
+
+/** True when this process may give a thread real-time scheduling up to the highest priority these
+    tests use. */
+bool realTimePermitted()
+{
+    constexpr int highestPriorityUsed = 60;
+    bool permitted = false;
+    std::thread probe ([&] { permitted = setOwnScheduling ({ SCHED_FIFO, highestPriorityUsed }); });
+    probe.join();
+    return permitted;
+}
+
+/** Hands the convolver's job over `count` times from the calling thread, each time waiting for it. */
+void handOver (HandOverConvolver& convolver, int count = 1)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        convolver.startBackgroundProcessing();
+        convolver.waitForBackgroundProcessing();
+    }
+}
+
+/** Runs work on a new thread that first takes the given scheduling. */
+void onThreadWith (const Scheduling& scheduling, const std::function<void()>& work)
+{
+    std::thread thread (
+        [&]
+        {
+            ASSERT_TRUE (setOwnScheduling (scheduling)) << scheduling;
+            work();
+        });
+    thread.join();
+}
+
+/** Takes from the calling thread the capability to raise any thread's scheduling, and from the
+    process the allowance of real-time priorities, so that only a privilege-free thread is left. */
+class WithoutRealTimePermission
+{
+public:
+    WithoutRealTimePermission()
+    {
+        getrlimit (RLIMIT_RTPRIO, &saved);
+        const rlimit none{ 0, saved.rlim_max };
+        setrlimit (RLIMIT_RTPRIO, &none);
+
+        __user_cap_header_struct header{ _LINUX_CAPABILITY_VERSION_3, 0 };
+        __user_cap_data_struct data[2]{};
+        syscall (SYS_capget, &header, data);
+        data[CAP_SYS_NICE / 32].effective &= ~(1u << (CAP_SYS_NICE % 32));
+        syscall (SYS_capset, &header, data);
+    }
+
+    ~WithoutRealTimePermission() { setrlimit (RLIMIT_RTPRIO, &saved); }
+
+private:
+    rlimit saved{};
+};
+} // namespace
+
 TEST (ConvolverBackgroundThreadTest, RunsUnderItsNameUntilDestroyed)
 {
     TessaroDSP::Convolver owner;
@@ -37,4 +214,116 @@ TEST (ConvolverBackgroundThreadingTest, RunsEachJobHandedOverAndThenSignalsItsOw
                 }
             }
         }));
+}
+
+TEST (ConvolverBackgroundThreadingTest, DestroyingTheConvolverWaitsForAJobUnderWayHoweverLongItTakes)
+{
+    // A worker that is stopped while its job runs finishes that job and returns; it is never killed,
+    // which would end the whole process, however long the job is held from the CPU. 2 s is beyond
+    // any limit the stop could have been given (its former one was 1150 ms).
+    constexpr int jobMs = 2000;
+    const auto ir = ConvolutionTestSignals::decayingNoise (3000, 37);
+    juce::WaitableEvent jobBegun;
+    std::atomic<int> jobsEnded{ 0 };
+
+    EXPECT_TRUE (returnsWithinAMinute (
+        [&]
+        {
+            auto convolver = std::make_unique<SlowJobConvolver> (jobMs, jobBegun, jobsEnded);
+            convolver->init (64, 256, ir.data(), (int) ir.size());
+            convolver->startBackgroundProcessing();
+            jobBegun.wait (-1);
+            convolver.reset();
+        }));
+
+    EXPECT_EQ (jobsEnded.load(), 1) << "the job under way ran to its end before the worker stopped";
+}
+
+TEST (ConvolverBackgroundThreadingTest, WorkerRunsOneRealTimeStepBelowARealTimeCaller)
+{
+    if (!realTimePermitted())
+        GTEST_SKIP() << "real-time scheduling is not permitted here";
+
+    const struct
+    {
+        Scheduling caller, worker;
+    } cases[] = {
+        { { SCHED_FIFO, 20 }, { SCHED_FIFO, 19 } },
+        { { SCHED_RR, 30 }, { SCHED_RR, 29 } },
+        { { SCHED_FIFO, 1 }, { SCHED_FIFO, 1 } }, // there is nothing real-time below 1
+    };
+
+    for (const auto& c : cases)
+    {
+        WorkerUnderTest under;
+        ASSERT_NE (under.worker, 0);
+        EXPECT_EQ (under.workerScheduling(), normal) << "before any hand-over";
+
+        onThreadWith (c.caller, [&] { handOver (*under.convolver); });
+        EXPECT_EQ (under.workerScheduling(), c.worker) << "from the first hand-over by " << c.caller;
+    }
+}
+
+TEST (ConvolverBackgroundThreadingTest, WorkerStaysNormalForACallerAtNormalScheduling)
+{
+    const Scheduling normalCallers[] = { normal, { SCHED_BATCH, 0 }, { SCHED_IDLE, 0 } };
+
+    for (const auto& caller : normalCallers)
+    {
+        WorkerUnderTest under;
+        onThreadWith (caller, [&] { handOver (*under.convolver); });
+        EXPECT_EQ (under.workerScheduling(), normal) << "handed work by policy " << caller.policy;
+    }
+}
+
+TEST (ConvolverBackgroundThreadingTest, WorkerFollowsTheSchedulingOfWhicheverThreadHandsItWork)
+{
+    if (!realTimePermitted())
+        GTEST_SKIP() << "real-time scheduling is not permitted here";
+
+    WorkerUnderTest under;
+    const Scheduling callers[] = { { SCHED_FIFO, 40 }, normal, { SCHED_RR, 10 }, { SCHED_FIFO, 60 } };
+    const Scheduling workers[] = { { SCHED_FIFO, 39 }, normal, { SCHED_RR, 9 }, { SCHED_FIFO, 59 } };
+
+    for (std::size_t i = 0; i < std::size (callers); ++i)
+    {
+        onThreadWith (
+            callers[i], [&]
+            { handOver (*under.convolver, TessaroDSP::ConvolverBackgroundThread::handOversBetweenChecks); });
+        EXPECT_EQ (under.workerScheduling(), workers[i]) << "handed work by " << callers[i];
+    }
+
+    // One thread that changes its own scheduling while it hands work over: the worker follows
+    // within the hand-overs between two checks of the caller.
+    onThreadWith ({ SCHED_FIFO, 30 },
+                  [&]
+                  {
+                      handOver (*under.convolver);
+                      EXPECT_EQ (under.workerScheduling(), (Scheduling{ SCHED_FIFO, 29 }));
+
+                      ASSERT_TRUE (setOwnScheduling (normal));
+                      handOver (*under.convolver,
+                                TessaroDSP::ConvolverBackgroundThread::handOversBetweenChecks);
+                      EXPECT_EQ (under.workerScheduling(), normal) << "after the caller turned normal";
+                  });
+}
+
+TEST (ConvolverBackgroundThreadingTest, WorkerStaysNormalAndRunsItsJobsWhereRealTimeIsNotPermitted)
+{
+    if (!realTimePermitted())
+        GTEST_SKIP() << "a real-time caller cannot be made here";
+
+    WorkerUnderTest under;
+
+    onThreadWith (
+        { SCHED_FIFO, 20 },
+        [&]
+        {
+            const WithoutRealTimePermission withoutPermission;
+            ASSERT_FALSE (setOwnScheduling ({ SCHED_FIFO, 21 })) << "the permission could not be taken away";
+
+            EXPECT_TRUE (returnsWithinAMinute ([&] { handOver (*under.convolver, 3); }));
+        });
+
+    EXPECT_EQ (under.workerScheduling(), normal);
 }

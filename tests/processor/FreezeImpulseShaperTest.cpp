@@ -1,5 +1,8 @@
 #include "processor/FreezeImpulseShaper.h"
 
+#include "../dsp/ConvolutionTestSignals.h"
+#include "dsp/DoubleConvolver.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -167,10 +170,39 @@ TEST (FreezeImpulseShaperTest, FadeOutOfNothingOrOfOneFrameChangesNothing)
     }
 }
 
-TEST (FreezeImpulseShaperTest, HeadBlockIsTheHostBlockUpTo1024Else512)
+TEST (FreezeImpulseShaperTest, HeadBlockIsTheHostBlockFrom64UpTo1024)
 {
+    // Smaller blocks get the floor of 64, so that a host preparing 1 or 2 samples keeps the plug-in
+    // well faster than real time.
     for (const auto& [blockSize, expected] :
          { std::pair{ 2048, 512 }, std::pair{ 1025, 512 }, std::pair{ 1024, 1024 }, std::pair{ 441, 441 },
-           std::pair{ 128, 128 }, std::pair{ 1, 1 } })
+           std::pair{ 128, 128 }, std::pair{ 65, 65 }, std::pair{ 64, 64 }, std::pair{ 63, 64 },
+           std::pair{ 16, 64 }, std::pair{ 2, 64 }, std::pair{ 1, 64 } })
         EXPECT_EQ (FreezeImpulseShaper::headBlockSize (blockSize), expected) << blockSize;
+}
+
+TEST (FreezeImpulseShaperTest, ConvolversAtEveryHeadBlockSizeEqualDirectConvolution)
+{
+    // The head block size changes the cost, never the output: for every prepared size, with calls
+    // of 1, 2 or an odd number of samples, of the prepared size and longer than the head, the
+    // convolver gives the direct convolution with no delay. The response reaches the rest-of-tail stage.
+    const auto input = ConvolutionTestSignals::noise (6000, 41);
+    const auto ir = ConvolutionTestSignals::decayingNoise (5000, 42);
+    const auto expected = ConvolutionTestSignals::directConvolution (input, ir);
+
+    for (const int preparedBlockSize : { 1, 2, 16, 63, 64, 100, 1024, 2048 })
+    {
+        const int head = FreezeImpulseShaper::headBlockSize (preparedBlockSize);
+
+        for (const int callLength : { 1, 2, 7, preparedBlockSize, juce::nextPowerOfTwo (head) + 37 })
+        {
+            TessaroDSP::DoubleConvolver convolver;
+            convolver.init (head, FreezeImpulseShaper::tailBlockSize, ir.data(), (int) ir.size());
+            const auto output = ConvolutionTestSignals::processInCalls (
+                convolver, input, ConvolutionTestSignals::callLengths ((int) input.size(), callLength));
+
+            EXPECT_LT (ConvolutionTestSignals::maxError (output, expected), ConvolutionTestSignals::tolerance)
+                << "prepared " << preparedBlockSize << ", head " << head << ", calls of " << callLength;
+        }
+    }
 }
