@@ -18,6 +18,10 @@ constexpr int reducedHeadBlockSize = 512;
 // size runs well faster than real time. The convolver takes calls of any length with no delay, so a
 // head longer than the host's blocks leaves the output as it is.
 constexpr int smallestHeadBlockSize = 64;
+
+// A head up to this many times the one a prepared block size takes still runs well faster than real
+// time with calls of that size; a longer one is built again.
+constexpr int longestHeadPerNeededHead = 4;
 } // namespace
 
 int FreezeImpulseShaper::cropLength (int recordingLength, float sizeFraction) noexcept
@@ -79,4 +83,9 @@ int FreezeImpulseShaper::headBlockSize (int blockSize) noexcept
 {
     return blockSize > largestHeadBlockSize ? reducedHeadBlockSize
                                             : juce::jmax (blockSize, smallestHeadBlockSize);
+}
+
+bool FreezeImpulseShaper::headTooLongFor (int builtHeadBlockSize, int blockSize) noexcept
+{
+    return builtHeadBlockSize > longestHeadPerNeededHead * headBlockSize (blockSize);
 }

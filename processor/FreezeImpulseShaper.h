@@ -44,4 +44,9 @@ public:
     /** The convolvers' head block size for the prepared block size: the block size from 64 up to
         1024, 64 for smaller blocks, 512 for larger ones. */
     static int headBlockSize (int blockSize) noexcept;
+
+    /** Whether a response built with this head block size is worth building again for a host that
+        now prepares this block size: only when its head is several times longer than the one the
+        new size takes, because calls much shorter than the head cost a whole head block's work. */
+    static bool headTooLongFor (int builtHeadBlockSize, int blockSize) noexcept;
 };

@@ -591,10 +591,12 @@ void QuillmoteAudioProcessor::prepareImpulseResponse()
     // The host processes no block while it prepares, so the response is built here, through the
     // same hand-over as the timer's rebuild and under the same lock, which keeps the two apart
     // when the host prepares on a thread other than the message thread. A new block size alone
-    // needs no rebuild: the convolvers are exact at any call length.
+    // needs no rebuild, as the convolvers are exact at any call length, unless the head is so long
+    // for the new blocks that each would cost a whole head block's work.
     const juce::ScopedLock lock (impulseLock);
 
-    if (responseSampleRate != currentSampleRate)
+    if (responseSampleRate != currentSampleRate ||
+        FreezeImpulseShaper::headTooLongFor (responseHeadBlockSize, blockSize))
         scheduleImpulseRebuild();
 
     rebuildImpulseResponse();
@@ -678,6 +680,7 @@ void QuillmoteAudioProcessor::rebuildImpulseResponse()
             response[i] = impulseHighPass->process (response[i]);
 
     const auto headBlockSize = FreezeImpulseShaper::headBlockSize (blockSize);
+    responseHeadBlockSize = headBlockSize;
     freezeConvolverL->init (headBlockSize, FreezeImpulseShaper::tailBlockSize, response.get(), length);
     freezeConvolverR->init (headBlockSize, FreezeImpulseShaper::tailBlockSize, response.get(), length);
 

@@ -199,6 +199,7 @@ private:
     int rebuildTicks = 0;              // message thread only: ticks since a new request was seen
     std::atomic<int> impulseRebuildCount{ 0 };
     double responseSampleRate = 0.0; // the rate the response was last built for; under impulseLock
+    int responseHeadBlockSize = 0;   // the convolvers' head block size then; under impulseLock
 
     ParameterRamp dry;
     ParameterRamp wet;

@@ -181,6 +181,24 @@ TEST (FreezeImpulseShaperTest, HeadBlockIsTheHostBlockFrom64UpTo1024)
         EXPECT_EQ (FreezeImpulseShaper::headBlockSize (blockSize), expected) << blockSize;
 }
 
+TEST (FreezeImpulseShaperTest, AHeadIsBuiltAgainOnlyWhenSeveralTimesLongerThanTheNewBlocksNeed)
+{
+    // Re-preparing for a smaller block size keeps the head unless it is more than four times the
+    // one the new size takes: a head of 1024 called with single samples would cost a whole head
+    // block's work per sample.
+    const struct
+    {
+        int builtHead, blockSize;
+        bool rebuild;
+    } cases[] = { { 512, 256, false },  { 512, 128, false }, { 512, 127, true },  { 512, 2048, false },
+                  { 1024, 256, false }, { 1024, 255, true }, { 1024, 1, true },   { 256, 1, false },
+                  { 257, 1, true },     { 64, 1, false },    { 64, 4096, false }, { 0, 1, false } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (FreezeImpulseShaper::headTooLongFor (c.builtHead, c.blockSize), c.rebuild)
+            << "head " << c.builtHead << ", blocks of " << c.blockSize;
+}
+
 TEST (FreezeImpulseShaperTest, ConvolversAtEveryHeadBlockSizeEqualDirectConvolution)
 {
     // The head block size changes the cost, never the output: for every prepared size, with calls

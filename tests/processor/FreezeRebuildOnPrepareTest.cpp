@@ -95,8 +95,9 @@ float largestDifference (const std::vector<float>& a, const std::vector<float>& 
 // A host re-prepares a processor that was already playing, for another block size or rate, or with
 // a Freeze change still waiting for its rebuild: when prepareToPlay returns, the response is ready
 // for the prepared rate, and the very first block carries it. A new block size alone needs no
-// rebuild (the convolvers are exact at any call length); a new rate, or a pending change, is
-// rebuilt inside prepareToPlay, without the message loop.
+// rebuild (the convolvers are exact at any call length) unless it is so much smaller that the head
+// would cost too much per block; a new rate, or a pending change, is rebuilt inside prepareToPlay,
+// without the message loop.
 TEST (FreezeRebuildOnPrepareTest, ThePreparedRateIsHeardFromTheFirstBlock)
 {
     // Rounding of the convolution, which differs with the block and head sizes; the Freeze stage's
@@ -115,7 +116,8 @@ TEST (FreezeRebuildOnPrepareTest, ThePreparedRateIsHeardFromTheFirstBlock)
     for (const auto c :
          { Case{ 44100.0, 256, false, 0 }, Case{ 44100.0, 2048, false, 0 }, Case{ 48000.0, 512, false, 1 },
            Case{ 96000.0, 512, false, 1 }, Case{ 96000.0, 2048, false, 1 }, Case{ 48000.0, 256, false, 1 },
-           Case{ 44100.0, 512, true, 1 }, Case{ 44100.0, 2048, true, 1 } })
+           Case{ 44100.0, 512, true, 1 }, Case{ 44100.0, 2048, true, 1 }, Case{ 44100.0, 128, false, 0 },
+           Case{ 44100.0, 64, false, 1 }, Case{ 44100.0, 1, false, 1 } })
     {
         SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz, blocks of " << c.blockSize
                                          << (c.changeSizeFirst ? ", size changed" : ""));
