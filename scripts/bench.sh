@@ -10,4 +10,9 @@ build="${QUILLMOTE_BENCH_BUILD_DIR:-$root/build/bench}"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMOTE_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target quillmote-bench -j "${QUILLMOTE_BUILD_JOBS:-4}"
-"$build/bench/quillmote-bench" "$@"
+# QUILLMOTE_BENCH_CPU=N pins the whole run to processor N.
+pin=()
+if [ -n "${QUILLMOTE_BENCH_CPU:-}" ]; then
+    pin=(taskset -c "$QUILLMOTE_BENCH_CPU")
+fi
+"${pin[@]}" "$build/bench/quillmote-bench" "$@"
