@@ -470,7 +470,7 @@ void QuillmoteAudioProcessor::processFreeze (int numSamples, bool additive)
 
     freezeBuffer.clear (0, numSamples);
 
-    if (isImpulseReady())
+    if (!isImpulseRebuildPending())
     {
         if (freezeConvolverL->isReady())
             freezeConvolverL->process (wetBuffer.getReadPointer (0), freezeBuffer.getWritePointer (0),
@@ -573,17 +573,12 @@ void QuillmoteAudioProcessor::scheduleImpulseRebuild() noexcept
     freezeConvolverR->markNotReady();
 }
 
-bool QuillmoteAudioProcessor::isImpulseReady() const noexcept
+bool QuillmoteAudioProcessor::isImpulseRebuildPending() const noexcept
 {
     // The built request is read first: it never passes the requested one, so finding the two equal
     // means that they were equal when the first was read.
     const auto built = builtResponse.load (std::memory_order_acquire);
-    return built == requestedResponse.load (std::memory_order_acquire);
-}
-
-bool QuillmoteAudioProcessor::isImpulseRebuildPending() const noexcept
-{
-    return !isImpulseReady();
+    return built != requestedResponse.load (std::memory_order_acquire);
 }
 
 void QuillmoteAudioProcessor::prepareImpulseResponse()

@@ -171,7 +171,6 @@ private:
 
     void loadImpulseResponse();
     void scheduleImpulseRebuild() noexcept;
-    bool isImpulseReady() const noexcept;
     void prepareImpulseResponse();
     void rebuildImpulseResponse();
     double getFreezeTailSeconds() const;

@@ -9,15 +9,24 @@ namespace
     otherwise. */
 std::string resolvedFolderPath (const juce::File& file)
 {
+    const auto folder = FileIdentity::resolvedFolder (file);
+
+    if (!folder.has_value())
+        return file.getFullPathName().toStdString();
+
+    return *folder + (*folder == "/" ? "" : "/") + file.getFileName().toStdString();
+}
+} // namespace
+
+std::optional<std::string> FileIdentity::resolvedFolder (const juce::File& file)
+{
     char folder[PATH_MAX];
 
     if (realpath (file.getParentDirectory().getFullPathName().toRawUTF8(), folder) == nullptr)
-        return file.getFullPathName().toStdString();
+        return {};
 
-    const std::string resolved (folder);
-    return resolved + (resolved == "/" ? "" : "/") + file.getFileName().toStdString();
+    return std::string (folder);
 }
-} // namespace
 
 FileIdentity FileIdentity::of (const struct stat& status)
 {

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 
@@ -16,6 +17,10 @@ public:
 
     /** The identity of what the open descriptor leads to; nothing at all when it is not open. */
     static FileIdentity ofDescriptor (int descriptor);
+
+    /** The absolute path of the file's folder with its links resolved (raw bytes), or nothing when
+        that folder does not exist. */
+    static std::optional<std::string> resolvedFolder (const juce::File& file);
 
     /** True when both lead to the same file (or the same name of a file not made yet). */
     bool operator== (const FileIdentity& other) const;

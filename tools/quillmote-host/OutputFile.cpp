@@ -37,13 +37,17 @@ bool leadsAnywhere (const juce::File& file)
 int descriptorNamed (const juce::File& file)
 {
     const auto name = file.getFileName();
-    char folder[PATH_MAX];
 
-    if (name.isEmpty() || name.length() > 9 || !name.containsOnly ("0123456789") ||
-        realpath (file.getParentDirectory().getFullPathName().toRawUTF8(), folder) == nullptr)
+    if (name.isEmpty() || name.length() > 9 || !name.containsOnly ("0123456789"))
         return -1;
 
-    const std::string resolved (folder), process = "/proc/" + std::to_string (getpid());
+    const auto folder = FileIdentity::resolvedFolder (file);
+
+    if (!folder.has_value())
+        return -1;
+
+    const auto& resolved = *folder;
+    const auto process = "/proc/" + std::to_string (getpid());
     const auto isThreadFolder = resolved.rfind (process + "/task/", 0) == 0 && resolved.size() > 3 &&
                                 resolved.compare (resolved.size() - 3, 3, "/fd") == 0;
     return resolved == process + "/fd" || isThreadFolder ? name.getIntValue() : -1;
