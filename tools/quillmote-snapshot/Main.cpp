@@ -101,7 +101,7 @@ void deliverPendingMessages()
 
 bool writePng (const juce::Image& image, const juce::File& file, juce::String& error)
 {
-    const auto output = OutputFile::open (file, error);
+    const auto output = OutputFile::open (file.getFullPathName().toStdString(), error);
     juce::PNGImageFormat png;
 
     if (output == nullptr)
@@ -109,7 +109,7 @@ bool writePng (const juce::Image& image, const juce::File& file, juce::String& e
 
     if (!png.writeImageToStream (image, *output))
     {
-        error = "cannot write " + output->getTarget().getFullPathName() + ": " +
+        error = "cannot write " + output->getTargetName() + ": " +
                 (output->getFailure().isNotEmpty() ? output->getFailure()
                                                    : juce::String ("the picture cannot be encoded"));
         return false;
