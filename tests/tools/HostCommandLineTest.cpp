@@ -60,11 +60,12 @@ std::unique_ptr<juce::XmlElement> readStateFile (const juce::File& file)
 }
 
 /** A host command running in the background, with the default action for the signals it is sent
-    (a shell or test runner that ignores some would otherwise pass that on), its output to a log. */
+    (a shell or test runner that ignores some would otherwise pass that on), its output to a log or
+    its standard output to a descriptor given. */
 class BackgroundHost
 {
 public:
-    BackgroundHost (const juce::StringArray& arguments, const juce::File& log)
+    BackgroundHost (const juce::StringArray& arguments, const juce::File& log, int standardOutput = -1)
     {
         std::vector<std::string> words;
         std::vector<char*> argv;
@@ -82,6 +83,9 @@ public:
         posix_spawn_file_actions_addopen (&actions, 1, log.getFullPathName().toRawUTF8(),
                                           O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+
+        if (standardOutput >= 0)
+            posix_spawn_file_actions_adddup2 (&actions, standardOutput, 1);
 
         posix_spawnattr_t attributes;
         posix_spawnattr_init (&attributes);
@@ -118,8 +122,14 @@ public:
     /** Sends the signal and waits for the command to end; its wait status. */
     int endWith (int signal)
     {
-        int status = 0;
         kill (process, signal);
+        return waitForEnd();
+    }
+
+    /** Waits for the command to end; its wait status. */
+    int waitForEnd()
+    {
+        int status = 0;
         waitpid (process, &status, 0);
         process = -1;
         return status;
@@ -801,6 +811,35 @@ TEST_F (HostCommandLineTest, ASignalDuringARenderRemovesTheTemporaryFileAndEndsT
         EXPECT_EQ (namesInFolder(), juce::StringArray{ "out.wav" });
         EXPECT_EQ (target.loadFileAsString(), "old content");
     }
+}
+
+TEST_F (HostCommandLineTest, AReaderThatGoesEndsTheHostAsSIGPIPEWouldAndRemovesItsOutputs)
+{
+    // The render's audio goes to a pipe whose reader leaves after 100 bytes: the next write fails,
+    // and the host removes the state it was writing and ends as SIGPIPE would, saying nothing.
+    const juce::TemporaryFile log;
+    int ends[2];
+    ASSERT_EQ (pipe2 (ends, O_CLOEXEC), 0);
+    BackgroundHost host ({ "render", QUILLMOTE_VST3_PATH, "--seconds", "5", "-o", "/dev/stdout",
+                           "--state-out", pathOf ("out.state") },
+                         log.getFile(), ends[1]);
+    ::close (ends[1]);
+
+    char received[100];
+    size_t numReceived = 0;
+
+    for (ssize_t count;
+         numReceived < sizeof (received) &&
+         (count = ::read (ends[0], received + numReceived, sizeof (received) - numReceived)) > 0;)
+        numReceived += (size_t) count;
+
+    ::close (ends[0]);
+    const auto status = host.waitForEnd();
+
+    EXPECT_EQ (numReceived, sizeof (received));
+    EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGPIPE) << "wait status " << status;
+    EXPECT_EQ (log.getFile().loadFileAsString(), "");
+    EXPECT_EQ (namesInFolder(), juce::StringArray());
 }
 
 TEST_F (HostCommandLineTest, EveryThreadOfTheHostBlocksTheCleanupSignals)

@@ -5,10 +5,12 @@
 #include "EditorCheck.h"
 #include "CommandLineValues.h"
 #include "PluginLoader.h"
+#include "ResolvedPath.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 namespace
@@ -115,7 +117,18 @@ int EditorCheck::run (const juce::StringArray& arguments)
         return exitFailed;
     }
 
-    PluginLoader loader{ juce::File::getCurrentWorkingDirectory().getChildFile (arguments[1]) };
+    // The plug-in's name is resolved whole by the kernel, as for the other commands.
+    juce::File plugin;
+    int resolveError = 0;
+
+    if (!ResolvedPath::resolveExisting (arguments[1].toStdString(), plugin, resolveError))
+    {
+        std::cerr << "quillmote-host: cannot read " << arguments[1] << ": " << std::strerror (resolveError)
+                  << "\n";
+        return exitFailed;
+    }
+
+    PluginLoader loader{ plugin };
 
     if (loader.getError().isNotEmpty())
     {

@@ -13,8 +13,6 @@
 #include "WavFiles.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <unistd.h>
@@ -236,13 +234,14 @@ juce::File inputFile (const Options& options, const char* option)
 std::unique_ptr<PluginLoader> loadPlugin (const juce::String& name)
 {
     // The plug-in may be a folder (a bundle): its name is resolved whole, a final "/" included.
-    char resolved[PATH_MAX];
+    juce::File plugin;
+    int error = 0;
 
-    if (realpath (nameBytes (name).c_str(), resolved) == nullptr)
-        fail (errno == ENOENT ? "no such file: " + name
-                              : "cannot read " + name + ": " + juce::String (std::strerror (errno)));
+    if (!ResolvedPath::resolveExisting (nameBytes (name), plugin, error))
+        fail (error == ENOENT ? "no such file: " + name
+                              : "cannot read " + name + ": " + juce::String (std::strerror (error)));
 
-    auto loader = std::make_unique<PluginLoader> (juce::File (juce::String::fromUTF8 (resolved)));
+    auto loader = std::make_unique<PluginLoader> (plugin);
 
     if (loader->getError().isNotEmpty())
         fail (loader->getError());

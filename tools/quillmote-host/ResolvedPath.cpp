@@ -35,6 +35,20 @@ ResolvedPath ResolvedPath::resolve (const std::string& name)
     return resolved;
 }
 
+bool ResolvedPath::resolveExisting (const std::string& name, juce::File& resolved, int& error)
+{
+    char path[PATH_MAX];
+
+    if (realpath (name.c_str(), path) == nullptr)
+    {
+        error = errno;
+        return false;
+    }
+
+    resolved = juce::File (juce::String::fromUTF8 (path));
+    return true;
+}
+
 bool ResolvedPath::endsInAName() const noexcept
 {
     return !name.empty() && name != "." && name != "..";

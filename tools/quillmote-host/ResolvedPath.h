@@ -16,6 +16,10 @@ public:
     /** Resolves the name; a relative one from the working folder. */
     static ResolvedPath resolve (const std::string& name);
 
+    /** The file or folder that the name leads to, resolved whole by the kernel (every link, "..",
+        a final "/"); false with the error number when it cannot be reached. */
+    static bool resolveExisting (const std::string& name, juce::File& resolved, int& error);
+
     /** True when the name ends in a name of its own, not in "/", "." or "..", which name folders. */
     bool endsInAName() const noexcept;
 
