@@ -933,6 +933,9 @@ TEST_F (HostCommandLineTest, NamesAreResolvedAsTheKernelResolvesThem)
     makeLinkChain ("l", 45, "target");
     ASSERT_EQ (symlink ("b", pathOf ("a").toRawUTF8()), 0);
     ASSERT_EQ (symlink ("a", pathOf ("b").toRawUTF8()), 0);
+    ASSERT_TRUE (juce::File (pathOf ("plugins/sub")).createDirectory());
+    ASSERT_EQ (symlink (QUILLMOTE_VST3_PATH, pathOf ("plugins/Quillmote.vst3").toRawUTF8()), 0);
+    ASSERT_EQ (symlink ("plugins/sub", pathOf ("plugins-link").toRawUTF8()), 0);
 
     const struct
     {
@@ -941,6 +944,7 @@ TEST_F (HostCommandLineTest, NamesAreResolvedAsTheKernelResolvesThem)
         juce::String message;
         const char* created; // the file made, from the folder
     } cases[] = {
+        { { "info", nameIn ("plugins-link/../Quillmote.vst3/") }, 0, "format\tVST3\n", nullptr },
         { { "state", QUILLMOTE_VST3_PATH, "-o", nameIn ("lnk/../x.state") }, 0, {}, "/real/x.state" },
         { { "render", QUILLMOTE_VST3_PATH, "-i", nameIn ("lnk/../in.wav"), "-o", nameIn ("lnk/../out.wav") },
           0,

@@ -5,12 +5,10 @@
 #include "EditorCheck.h"
 #include "CommandLineValues.h"
 #include "PluginLoader.h"
-#include "ResolvedPath.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 
 namespace
@@ -117,27 +115,16 @@ int EditorCheck::run (const juce::StringArray& arguments)
         return exitFailed;
     }
 
-    // The plug-in's name is resolved whole by the kernel, as for the other commands.
-    juce::File plugin;
-    int resolveError = 0;
+    const auto loader = PluginLoader::forName (arguments[1]);
 
-    if (!ResolvedPath::resolveExisting (arguments[1].toStdString(), plugin, resolveError))
+    if (loader->getError().isNotEmpty())
     {
-        std::cerr << "quillmote-host: cannot read " << arguments[1] << ": " << std::strerror (resolveError)
-                  << "\n";
-        return exitFailed;
-    }
-
-    PluginLoader loader{ plugin };
-
-    if (loader.getError().isNotEmpty())
-    {
-        std::cerr << "quillmote-host: " << loader.getError() << "\n";
+        std::cerr << "quillmote-host: " << loader->getError() << "\n";
         return exitFailed;
     }
 
     juce::String error;
-    auto instance = loader.createInstance (44100.0, 512, error);
+    auto instance = loader->createInstance (44100.0, 512, error);
 
     for (juce::int64 i = 0; i < *times && instance != nullptr && error.isEmpty(); ++i)
         error = openAndClose (*instance);

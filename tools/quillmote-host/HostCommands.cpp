@@ -12,7 +12,6 @@
 #include "SignalCleanup.h"
 #include "WavFiles.h"
 
-#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <unistd.h>
@@ -233,15 +232,7 @@ juce::File inputFile (const Options& options, const char* option)
 
 std::unique_ptr<PluginLoader> loadPlugin (const juce::String& name)
 {
-    // The plug-in may be a folder (a bundle): its name is resolved whole, a final "/" included.
-    juce::File plugin;
-    int error = 0;
-
-    if (!ResolvedPath::resolveExisting (nameBytes (name), plugin, error))
-        fail (error == ENOENT ? "no such file: " + name
-                              : "cannot read " + name + ": " + juce::String (std::strerror (error)));
-
-    auto loader = std::make_unique<PluginLoader> (plugin);
+    auto loader = PluginLoader::forName (name);
 
     if (loader->getError().isNotEmpty())
         fail (loader->getError());

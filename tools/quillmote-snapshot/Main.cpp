@@ -9,6 +9,7 @@
 
 #include "CommandLineValues.h"
 #include "OutputFile.h"
+#include "SignalCleanup.h"
 #include "editor/QuillmoteAudioProcessorEditor.h"
 #include "processor/QuillmoteAudioProcessor.h"
 
@@ -157,6 +158,9 @@ int takeSnapshot (const Options& options)
 
 int main (int argc, char* argv[])
 {
+    // Before any thread starts: a signal removes the picture's unfinished temporary file.
+    SignalCleanup::start();
+
     juce::StringArray args;
 
     for (int i = 1; i < argc; ++i)
