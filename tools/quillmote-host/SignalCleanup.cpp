@@ -12,12 +12,19 @@ constexpr int signalsHandled[] = { SIGINT, SIGTERM, SIGHUP, SIGPIPE };
 
 sigset_t signalsTaken; ///< those of signalsHandled that start() blocked; written before any thread starts
 std::mutex watchedLock;
-std::map<int, std::string> watchedFiles; ///< by slot, under watchedLock
-int nextSlot = 0;                        ///< under watchedLock
+int nextSlot = 0; ///< under watchedLock
+
+/** The watched paths by slot, under watchedLock. Never destroyed: the thread that takes the signals
+    may read it until the process has ended. */
+std::map<int, std::string>& watchedFiles()
+{
+    static auto* files = new std::map<int, std::string>();
+    return *files;
+}
 
 void removeWhileHeld()
 {
-    for (const auto& [slot, path] : watchedFiles)
+    for (const auto& [slot, path] : watchedFiles())
         unlink (path.c_str());
 }
 
@@ -72,7 +79,7 @@ int SignalCleanup::createWatched (std::string& path, const std::function<int (ch
     if (descriptor >= 0)
     {
         slot = nextSlot++;
-        watchedFiles[slot] = path;
+        watchedFiles()[slot] = path;
     }
 
     return descriptor;
@@ -81,7 +88,7 @@ int SignalCleanup::createWatched (std::string& path, const std::function<int (ch
 void SignalCleanup::release (int slot)
 {
     const std::lock_guard<std::mutex> lock (watchedLock);
-    watchedFiles.erase (slot);
+    watchedFiles().erase (slot);
 }
 
 std::unique_lock<std::mutex> SignalCleanup::holdBack()
