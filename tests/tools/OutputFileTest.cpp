@@ -193,6 +193,56 @@ TEST_F (OutputFileTest, NamesAreResolvedAsTheKernelResolvesThem)
     }
 }
 
+TEST_F (OutputFileTest, OutputsCommittedTogetherAreAllInPlaceOrNone)
+{
+    // The second target becomes a folder after both outputs are written, so that it cannot be
+    // replaced: the first, already in place, goes back to what it was.
+    for (const auto firstExisted : { true, false })
+    {
+        SCOPED_TRACE (firstExisted ? "the first replaces a file" : "the first is new");
+        emptyFolder();
+        const auto first = folder.getChildFile ("first"), second = folder.getChildFile ("second");
+
+        if (firstExisted)
+            first.replaceWithText ("old text");
+
+        juce::String error;
+        auto firstOutput = OutputFile::open (nameOf (first), error);
+        auto secondOutput = OutputFile::open (nameOf (second), error);
+        ASSERT_TRUE (firstOutput != nullptr && secondOutput != nullptr) << error;
+        firstOutput->write ("new text", 8);
+        secondOutput->write ("new text", 8);
+        ASSERT_TRUE (second.getChildFile ("inside").create());
+
+        EXPECT_FALSE (OutputFile::commitAll ({ firstOutput.get(), secondOutput.get() }, error));
+        EXPECT_TRUE (error.startsWith ("cannot write " + second.getFullPathName())) << error;
+        firstOutput.reset();
+        secondOutput.reset();
+
+        EXPECT_EQ (first.existsAsFile(), firstExisted);
+        EXPECT_EQ (first.loadFileAsString(), firstExisted ? "old text" : "");
+        EXPECT_EQ (namesInFolder(),
+                   firstExisted ? (juce::StringArray{ "first", "second" }) : juce::StringArray{ "second" });
+    }
+
+    // Both in place, the old content's temporary name is gone.
+    emptyFolder();
+    const auto first = folder.getChildFile ("first"), second = folder.getChildFile ("second");
+    first.replaceWithText ("old text");
+    juce::String error;
+    auto firstOutput = OutputFile::open (nameOf (first), error);
+    auto secondOutput = OutputFile::open (nameOf (second), error);
+    ASSERT_TRUE (firstOutput != nullptr && secondOutput != nullptr) << error;
+    firstOutput->write ("new first", 9);
+    secondOutput->write ("new second", 10);
+    EXPECT_TRUE (OutputFile::commitAll ({ firstOutput.get(), secondOutput.get() }, error)) << error;
+    firstOutput.reset();
+    secondOutput.reset();
+    EXPECT_EQ (first.loadFileAsString(), "new first");
+    EXPECT_EQ (second.loadFileAsString(), "new second");
+    EXPECT_EQ (namesInFolder(), (juce::StringArray{ "first", "second" }));
+}
+
 TEST_F (OutputFileTest, ReplacedFilesKeepTheirPermissions)
 {
     const auto target = folder.getChildFile ("out.txt");

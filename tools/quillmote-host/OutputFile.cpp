@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -299,15 +300,42 @@ bool OutputFile::finish (juce::String& error)
 
 bool OutputFile::replaceTarget (juce::String& error)
 {
-    if (!temporary.empty() && std::rename (temporary.c_str(), target.c_str()) != 0)
+    if (!temporary.empty())
     {
-        fail (systemError());
-        error = failure;
-        return false;
+        // An ordinary file at the target trades places with the temporary file, whose name then
+        // keeps the old content until every output is in place.
+        struct stat existing;
+        const auto exists = lstat (target.c_str(), &existing) == 0;
+        created = !exists;
+        traded = exists && S_ISREG (existing.st_mode) &&
+                 renameat2 (AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0;
+
+        if (!traded && std::rename (temporary.c_str(), target.c_str()) != 0)
+        {
+            fail (systemError());
+            error = failure;
+            return false;
+        }
     }
 
     committed = true;
     return true;
+}
+
+void OutputFile::restoreTarget()
+{
+    if (traded)
+        renameat2 (AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+    else if (created)
+        unlink (target.c_str());
+
+    traded = created = committed = false;
+}
+
+void OutputFile::removeReplacedContent()
+{
+    if (traded)
+        unlink (temporary.c_str());
 }
 
 bool OutputFile::commit (juce::String& error)
@@ -323,9 +351,19 @@ bool OutputFile::commitAll (const std::vector<OutputFile*>& outputs, juce::Strin
 
     const auto cleanupHeldBack = SignalCleanup::holdBack();
 
-    for (auto* output : outputs)
-        if (!output->replaceTarget (error))
+    for (size_t i = 0; i < outputs.size(); ++i)
+    {
+        if (!outputs[i]->replaceTarget (error))
+        {
+            while (i > 0)
+                outputs[--i]->restoreTarget();
+
             return false;
+        }
+    }
+
+    for (auto* output : outputs)
+        output->removeReplacedContent();
 
     return true;
 }

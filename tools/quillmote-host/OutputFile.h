@@ -67,7 +67,10 @@ public:
 
     /** Commits every output or none: each is finished (its content on the disk) first, and the
         ordinary files replace their targets only once all are complete, with the signal cleanup
-        held back meanwhile. False with the first failure in error. */
+        held back meanwhile. A file that replaces its target trades places with it, so that when a
+        later one cannot replace its own, those already in place go back to what they held (on a
+        file system that cannot trade places, the target is replaced outright). False with the
+        first failure in error. */
     static bool commitAll (const std::vector<OutputFile*>& outputs, juce::String& error);
 
     /** Why a write failed; empty while every write succeeded. */
@@ -82,6 +85,8 @@ private:
     bool fail (const juce::String& reason);
     bool finish (juce::String& error);
     bool replaceTarget (juce::String& error);
+    void restoreTarget();
+    void removeReplacedContent();
 
     std::string target;    ///< the path written, raw bytes
     std::string temporary; ///< the temporary file's path as raw bytes; empty when there is none
@@ -90,4 +95,6 @@ private:
     juce::int64 position = 0;
     juce::String failure;
     bool finished = false, committed = false;
+    bool traded = false;  ///< the target's old content is at the temporary file's name
+    bool created = false; ///< the target did not exist before
 };
