@@ -33,9 +33,6 @@ public:
     /** The name as given, relative to the working folder when it is relative. */
     const std::string& getGiven() const noexcept { return given; }
 
-    /** The folder's absolute path, its links resolved, when it exists. */
-    const std::string& getFolder() const noexcept { return folder; }
-
     /** The absolute path: the resolved folder and the last part of the name, or the name as given
         (absolute) when its folder does not exist. */
     std::string getPath() const;
