@@ -12,8 +12,10 @@
 #include "SignalCleanup.h"
 #include "WavFiles.h"
 
+#include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -218,14 +220,19 @@ void refuseUnusableNames (const Options& options)
 }
 
 /** The file that an input option names, resolved as the kernel resolves it; ends the command when
-    its folder cannot be found. */
+    the kernel cannot reach it (too many links, a folder that is missing or no folder). A file that
+    does not exist is left to its reader, which says so. */
 juce::File inputFile (const Options& options, const char* option)
 {
     const auto path = ResolvedPath::resolve (nameBytes (options.get (option)));
+    const auto refuse = [&] (int error)
+    { fail ("cannot read " + options.get (option) + ": " + juce::String (std::strerror (error))); };
 
     if (!path.hasFolder())
-        fail ("cannot read " + options.get (option) + ": " +
-              juce::String (std::strerror (path.getFolderError())));
+        refuse (path.getFolderError());
+
+    if (struct stat status; stat (path.getPath().c_str(), &status) != 0 && errno != ENOENT)
+        refuse (errno);
 
     return path.getFile();
 }
