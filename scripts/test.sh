@@ -11,7 +11,7 @@ cd "$root"
 # ccache, when installed, shares objects between clones and build folders.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 jobs="$(nproc)"
-test_targets=(dsp_tests processor_tests resources_tests editor_tests host_behaviour_tests)
+test_targets=(dsp_tests processor_tests resources_tests editor_tests host_behaviour_tests host_threading_tests)
 # The sanitizer builds and the fuzzers draw the artwork with the Release build's generator.
 artwork_generator="$root/build/release/tools/artwork-generator/quillmote-artwork"
 sanitizer_options="$root/tests/sanitizers"
@@ -60,7 +60,7 @@ unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
 echo "=== ThreadSanitizer build and threading tests"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$sanitizer_options/tsan.supp"
-configure_and_build build/tsan thread dsp_tests processor_tests
+configure_and_build build/tsan thread dsp_tests processor_tests host_threading_tests
 run_tests build/tsan -R ThreadingTest
 unset TSAN_OPTIONS
 

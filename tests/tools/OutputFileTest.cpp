@@ -14,13 +14,19 @@
 
 namespace
 {
+/** The name of the file as its bytes. */
+std::string nameOf (const juce::File& file)
+{
+    return file.getFullPathName().toStdString();
+}
+
 class OutputFileTest : public ScratchFolderTest
 {
 protected:
     /** Writes the text and commits it; a failed write shows in the commit. */
     static bool writeText (const juce::File& target, const juce::String& text, juce::String& error)
     {
-        auto output = OutputFile::open (target, error);
+        auto output = OutputFile::open (nameOf (target), error);
 
         if (output == nullptr)
             return false;
@@ -103,6 +109,140 @@ TEST_F (OutputFileTest, OrdinaryFilesAreReplacedWholeAndLinksFollowed)
     }
 }
 
+TEST_F (OutputFileTest, NamesAreResolvedAsTheKernelResolvesThem)
+{
+    // "link/.." is the folder above the link's target, for the kernel and every other program; a
+    // name ending in "/" names a folder; too many links, or a loop, is refused as open() refuses it.
+    // What is refused changes nothing.
+    const auto linkToSubfolder = [] (const juce::File& f)
+    {
+        f.getChildFile ("real/sub").createDirectory();
+        f.getChildFile ("x.state").replaceWithText ("old text");
+        symlink ("real/sub", f.getChildFile ("lnk").getFullPathName().toRawUTF8());
+    };
+    const auto tooLong = [this] (const juce::File& f)
+    {
+        f.getChildFile ("target").replaceWithText ("old text");
+        makeLinkChain ("l", 45, "target");
+    };
+    const auto loop = [] (const juce::File& f)
+    {
+        symlink ("b", f.getChildFile ("a").getFullPathName().toRawUTF8());
+        symlink ("a", f.getChildFile ("b").getFullPathName().toRawUTF8());
+    };
+    const auto file = [] (const juce::File& f) { f.getChildFile ("x").replaceWithText ("old text"); };
+
+    const struct
+    {
+        const char* name;
+        std::function<void (const juce::File& folder)> prepare;
+        const char* requested;
+        const char* written; // the file that gets the text, or nullptr when the name is refused
+        const char* error;   // the end of the refusal's message
+    } cases[] = {
+        { "a link's parent", linkToSubfolder, "lnk/../x.state", "real/x.state", nullptr },
+        { "a new folder in a link's parent", linkToSubfolder, "lnk/../new/x.state", "real/new/x.state",
+          nullptr },
+        { "40 links", [this] (const juce::File&) { makeLinkChain ("l", 40, "target"); }, "l0", "target",
+          nullptr },
+        { "45 links", tooLong, "l0", nullptr, ": Too many levels of symbolic links" },
+        { "45 links in a folder", tooLong, "l0/x", nullptr, ": Too many levels of symbolic links" },
+        { "a loop", loop, "a", nullptr, ": Too many levels of symbolic links" },
+        { "a new folder's name", [] (const juce::File&) {}, "newdir/", nullptr, ": it names a folder" },
+        { "a file's name and a slash", file, "x/", nullptr, ": it names a folder" },
+        { "a file as a folder", file, "x/y", nullptr, ": Not a directory" },
+        { "a dot", [] (const juce::File&) {}, "sub/.", nullptr, ": it names a folder" },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.name);
+        emptyFolder();
+        testCase.prepare (folder);
+        auto expected = folderTree();
+        const auto requested = nameOf (folder) + "/" + testCase.requested;
+
+        juce::String error;
+        auto output = OutputFile::open (requested, error);
+
+        if (testCase.written == nullptr)
+        {
+            EXPECT_EQ (output, nullptr);
+            EXPECT_TRUE (error.endsWith (testCase.error)) << error;
+            EXPECT_EQ (folderTree(), expected);
+            continue;
+        }
+
+        ASSERT_NE (output, nullptr) << error;
+        output->write ("new text", 8);
+        ASSERT_TRUE (output->commit (error)) << error;
+        output.reset();
+
+        // Only the file named has changed, and the folders it needed are made.
+        auto written = folderTree();
+        EXPECT_EQ (written["/" + std::string (testCase.written)], "new text");
+        const auto newFolder = std::string ("/") + testCase.written;
+        written.erase ("/" + std::string (testCase.written));
+
+        for (auto folderName = newFolder.substr (0, newFolder.rfind ('/')); !folderName.empty();
+             folderName = folderName.substr (0, folderName.rfind ('/')))
+            if (expected.count (folderName) == 0)
+                expected[folderName] = "folder";
+
+        EXPECT_EQ (written, expected);
+    }
+}
+
+TEST_F (OutputFileTest, OutputsCommittedTogetherAreAllInPlaceOrNone)
+{
+    // The second target becomes a folder after both outputs are written, so that it cannot be
+    // replaced: the first, already in place, goes back to what it was.
+    for (const auto firstExisted : { true, false })
+    {
+        SCOPED_TRACE (firstExisted ? "the first replaces a file" : "the first is new");
+        emptyFolder();
+        const auto first = folder.getChildFile ("first"), second = folder.getChildFile ("second");
+
+        if (firstExisted)
+            first.replaceWithText ("old text");
+
+        juce::String error;
+        auto firstOutput = OutputFile::open (nameOf (first), error);
+        auto secondOutput = OutputFile::open (nameOf (second), error);
+        ASSERT_TRUE (firstOutput != nullptr && secondOutput != nullptr) << error;
+        firstOutput->write ("new text", 8);
+        secondOutput->write ("new text", 8);
+        ASSERT_TRUE (second.getChildFile ("inside").create());
+
+        EXPECT_FALSE (OutputFile::commitAll ({ firstOutput.get(), secondOutput.get() }, error));
+        EXPECT_TRUE (error.startsWith ("cannot write " + second.getFullPathName())) << error;
+        firstOutput.reset();
+        secondOutput.reset();
+
+        EXPECT_EQ (first.existsAsFile(), firstExisted);
+        EXPECT_EQ (first.loadFileAsString(), firstExisted ? "old text" : "");
+        EXPECT_EQ (namesInFolder(),
+                   firstExisted ? (juce::StringArray{ "first", "second" }) : juce::StringArray{ "second" });
+    }
+
+    // Both in place, the old content's temporary name is gone.
+    emptyFolder();
+    const auto first = folder.getChildFile ("first"), second = folder.getChildFile ("second");
+    first.replaceWithText ("old text");
+    juce::String error;
+    auto firstOutput = OutputFile::open (nameOf (first), error);
+    auto secondOutput = OutputFile::open (nameOf (second), error);
+    ASSERT_TRUE (firstOutput != nullptr && secondOutput != nullptr) << error;
+    firstOutput->write ("new first", 9);
+    secondOutput->write ("new second", 10);
+    EXPECT_TRUE (OutputFile::commitAll ({ firstOutput.get(), secondOutput.get() }, error)) << error;
+    firstOutput.reset();
+    secondOutput.reset();
+    EXPECT_EQ (first.loadFileAsString(), "new first");
+    EXPECT_EQ (second.loadFileAsString(), "new second");
+    EXPECT_EQ (namesInFolder(), (juce::StringArray{ "first", "second" }));
+}
+
 TEST_F (OutputFileTest, ReplacedFilesKeepTheirPermissions)
 {
     const auto target = folder.getChildFile ("out.txt");
@@ -131,7 +271,7 @@ TEST_F (OutputFileTest, AFileNotCommittedOrNotWrittenLeavesTheTargetAsItWas)
 
         juce::String error;
         {
-            auto output = OutputFile::open (target, error);
+            auto output = OutputFile::open (nameOf (target), error);
             ASSERT_NE (output, nullptr) << error;
             EXPECT_TRUE (output->write ("partial", 7));
         } // dropped without a commit
@@ -277,7 +417,7 @@ TEST_F (OutputFileTest, ADescriptorOpenForReadingOnlyIsRefusedAndKeepsItsFile)
     ASSERT_GE (descriptor, 0);
 
     juce::String error;
-    EXPECT_EQ (OutputFile::open (juce::File ("/dev/fd/" + juce::String (descriptor)), error), nullptr);
+    EXPECT_EQ (OutputFile::open ("/dev/fd/" + std::to_string (descriptor), error), nullptr);
     ::close (descriptor);
 
     EXPECT_TRUE (error.endsWith (": it is open for reading only")) << error;
@@ -315,7 +455,7 @@ TEST_F (OutputFileTest, AnyNameTheFileSystemTakesIsWrittenUnderItsOwnBytes)
         for (const auto committed : { false, true })
         {
             juce::String error;
-            auto output = OutputFile::open (target, error);
+            auto output = OutputFile::open (nameOf (target), error);
             ASSERT_NE (output, nullptr) << error;
             EXPECT_TRUE (output->write ("new text", 8));
             EXPECT_EQ (rawNamesInFolder().size(), (size_t) 1); // the temporary file alone
@@ -342,7 +482,7 @@ TEST_F (OutputFileTest, FailedWritesAndFoldersAreReported)
     EXPECT_FALSE (writeText (fullDevice, "new text", error));
     EXPECT_EQ (error, "cannot write " + fullDevice.getFullPathName() + ": No space left on device");
 
-    EXPECT_EQ (OutputFile::open (folder, error), nullptr);
+    EXPECT_EQ (OutputFile::open (nameOf (folder), error), nullptr);
     EXPECT_TRUE (error.endsWith ("it is a folder")) << error;
     EXPECT_TRUE (folder.isDirectory());
 }

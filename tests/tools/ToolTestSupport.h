@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <dirent.h>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
 /** What a command run to its end gave back. */
 struct CommandResult
 {
@@ -65,5 +72,66 @@ protected:
 
         names.sort (false);
         return names;
+    }
+
+    /** Everything under the folder, links not followed: each path (from the folder) with what is
+        there: "link to " and its text, "folder", or a file's content. */
+    std::map<std::string, std::string> folderTree() const
+    {
+        std::map<std::string, std::string> tree;
+        addToTree (folder.getFullPathName().toStdString(), "", tree);
+        return tree;
+    }
+
+    /** Makes links named first, first + 1, ... first + count - 1, each to the next; the last to the
+        target. */
+    void makeLinkChain (const std::string& first, int count, const std::string& target) const
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto name = folder.getFullPathName().toStdString() + "/" + first + std::to_string (i);
+            const auto next = i + 1 < count ? first + std::to_string (i + 1) : target;
+            EXPECT_EQ (symlink (next.c_str(), name.c_str()), 0) << name;
+        }
+    }
+
+private:
+    static void addToTree (const std::string& root, const std::string& relative,
+                           std::map<std::string, std::string>& tree)
+    {
+        auto* directory = opendir ((root + relative).c_str());
+
+        while (auto* entry = directory != nullptr ? readdir (directory) : nullptr)
+        {
+            const std::string name (entry->d_name);
+
+            if (name == "." || name == "..")
+                continue;
+
+            const auto path = relative + "/" + name;
+            struct stat status;
+            lstat ((root + path).c_str(), &status);
+
+            if (S_ISLNK (status.st_mode))
+            {
+                char target[PATH_MAX];
+                const auto length = readlink ((root + path).c_str(), target, sizeof (target));
+                tree[path] = "link to " + std::string (target, (size_t) std::max ((ssize_t) 0, length));
+            }
+            else if (S_ISDIR (status.st_mode))
+            {
+                tree[path] = "folder";
+                addToTree (root, path, tree);
+            }
+            else
+            {
+                juce::MemoryBlock content;
+                juce::File (juce::String::fromUTF8 ((root + path).c_str())).loadFileAsData (content);
+                tree[path] = std::string (static_cast<const char*> (content.getData()), content.getSize());
+            }
+        }
+
+        if (directory != nullptr)
+            closedir (directory);
     }
 };

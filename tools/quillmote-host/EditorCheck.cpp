@@ -115,16 +115,16 @@ int EditorCheck::run (const juce::StringArray& arguments)
         return exitFailed;
     }
 
-    PluginLoader loader{ juce::File::getCurrentWorkingDirectory().getChildFile (arguments[1]) };
+    const auto loader = PluginLoader::forName (arguments[1]);
 
-    if (loader.getError().isNotEmpty())
+    if (loader->getError().isNotEmpty())
     {
-        std::cerr << "quillmote-host: " << loader.getError() << "\n";
+        std::cerr << "quillmote-host: " << loader->getError() << "\n";
         return exitFailed;
     }
 
     juce::String error;
-    auto instance = loader.createInstance (44100.0, 512, error);
+    auto instance = loader->createInstance (44100.0, 512, error);
 
     for (juce::int64 i = 0; i < *times && instance != nullptr && error.isEmpty(); ++i)
         error = openAndClose (*instance);

@@ -1,33 +1,5 @@
 #include "FileIdentity.h"
 
-#include <climits>
-#include <cstdlib>
-
-namespace
-{
-/** The absolute path with the links of its folder resolved when the folder exists, as it is
-    otherwise. */
-std::string resolvedFolderPath (const juce::File& file)
-{
-    const auto folder = FileIdentity::resolvedFolder (file);
-
-    if (!folder.has_value())
-        return file.getFullPathName().toStdString();
-
-    return *folder + (*folder == "/" ? "" : "/") + file.getFileName().toStdString();
-}
-} // namespace
-
-std::optional<std::string> FileIdentity::resolvedFolder (const juce::File& file)
-{
-    char folder[PATH_MAX];
-
-    if (realpath (file.getParentDirectory().getFullPathName().toRawUTF8(), folder) == nullptr)
-        return {};
-
-    return std::string (folder);
-}
-
 FileIdentity FileIdentity::of (const struct stat& status)
 {
     FileIdentity identity;
@@ -38,15 +10,15 @@ FileIdentity FileIdentity::of (const struct stat& status)
     return identity;
 }
 
-FileIdentity FileIdentity::ofPath (const juce::File& file)
+FileIdentity FileIdentity::ofPath (const ResolvedPath& path)
 {
     struct stat status;
 
-    if (stat (file.getFullPathName().toRawUTF8(), &status) == 0)
+    if (stat (path.getPath().c_str(), &status) == 0)
         return of (status);
 
     FileIdentity identity;
-    identity.path = resolvedFolderPath (file);
+    identity.path = path.getPath();
     return identity;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "ResolvedPath.h"
 
-#include <optional>
 #include <string>
 #include <sys/stat.h>
 
@@ -13,14 +12,13 @@ class FileIdentity
 {
 public:
     /** The identity of what the path leads to, after every link. */
-    static FileIdentity ofPath (const juce::File& file);
+    static FileIdentity ofPath (const ResolvedPath& path);
 
     /** The identity of what the open descriptor leads to; nothing at all when it is not open. */
     static FileIdentity ofDescriptor (int descriptor);
 
-    /** The absolute path of the file's folder with its links resolved (raw bytes), or nothing when
-        that folder does not exist. */
-    static std::optional<std::string> resolvedFolder (const juce::File& file);
+    /** The identity of the file that the status describes. */
+    static FileIdentity of (const struct stat& status);
 
     /** True when both lead to the same file (or the same name of a file not made yet). */
     bool operator== (const FileIdentity& other) const;
@@ -30,8 +28,6 @@ public:
     bool isOrdinaryFile() const noexcept { return !exists || isRegular; }
 
 private:
-    static FileIdentity of (const struct stat& status);
-
     bool exists = false, isRegular = false;
     dev_t device = 0;
     ino_t inode = 0;

@@ -1,4 +1,5 @@
 #include "HostCommands.h"
+#include "CallerDescriptors.h"
 #include "CommandLineValues.h"
 #include "DemoSignal.h"
 #include "FloatWavWriter.h"
@@ -6,30 +7,80 @@
 #include "OutputFile.h"
 #include "OutputLevels.h"
 #include "PluginStateCodec.h"
+#include "ResolvedPath.h"
 #include "SettingsDocuments.h"
+#include "SignalCleanup.h"
 #include "WavFiles.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 constexpr int exitOk = 0, exitFailed = 1, exitUsage = 2;
 
-const char* const usage =
-    "usage:\n"
-    "  quillmote-host info PLUGIN\n"
-    "  quillmote-host render PLUGIN -o OUT.wav [-i IN.wav] [--rate HZ] [--block N] [--layout 1-1|1-2|2-2]\n"
-    "                        [--set NAME=VALUE]... [--preset FILE.tqp] [--state-in FILE] [--state-out FILE]\n"
-    "                        [--seconds S]\n"
-    "  quillmote-host state PLUGIN [--set NAME=VALUE]... [--preset FILE.tqp] [--state-in FILE] -o FILE\n"
-    "  quillmote-host editor PLUGIN [--times N]\n"
-    "  quillmote-host --help\n"
-    "PLUGIN is a .vst3 bundle, an .lv2 bundle folder or a VST 2.4 .so library.\n";
+const std::string usage =
+    "usage: quillmote-host COMMAND PLUGIN [OPTIONS]\n"
+    "Hosts the plug-in, a .vst3 bundle, an .lv2 bundle folder or a VST 2.4 .so library, as a\n"
+    "workstation would. COMMAND is one of:\n"
+    "  info     prints the plug-in's details and parameters\n"
+    "  render   renders audio through the plug-in into a WAV file\n"
+    "  state    writes the plug-in's state\n"
+    "  editor   opens and closes the plug-in's editor\n"
+    "quillmote-host COMMAND --help prints the command's options, quillmote-host --version the version.\n"
+    "Exit status: 0 when the command succeeded, 1 when it failed, 2 when the arguments are wrong.\n";
+
+const std::string infoUsage =
+    "usage: quillmote-host info PLUGIN\n"
+    "Prints the plug-in's format, name, maker, version, channel layouts, latency and tail, then one\n"
+    "line per parameter: index, name, default value and the default's text, separated by tabs.\n"
+    "  -h, --help          prints this and exits\n";
+
+/** The options that render and state share. */
+const std::string settingsOptions =
+    "  --set NAME=VALUE    sets a parameter, named with or without spaces, to a value from 0 to 1;\n"
+    "                      may be given again for other parameters\n"
+    "  --preset FILE       applies a preset file (.tqp), after --state-in and before the --set values\n"
+    "  --state-in FILE     starts from a state that the state command or --state-out wrote\n"
+    "  -h, --help          prints this and exits\n"
+    "A FILE may be /dev/stdout, /dev/stderr or /dev/fd/N for a descriptor the command was started with.\n"
+    "Outputs replace their files only once all of them are complete.\n";
+
+const std::string renderUsage =
+    "usage: quillmote-host render PLUGIN -o OUT.wav [OPTIONS]\n"
+    "Renders audio through the plug-in into a 32-bit float WAV file and prints a summary line.\n"
+    "  -o FILE             the WAV file written (required); naming the -i file renders it in place\n"
+    "  -i FILE             the WAV or AIFF file rendered (default: a built-in phrase of plucked and\n"
+    "                      percussive notes)\n"
+    "  --seconds S         the length rendered, from 0.001 to 3600 (default: the input's length, or 8)\n"
+    "  --rate HZ           the sample rate, a whole number from 1000 to 768000 (default: the input's\n"
+    "                      rate, or 44100)\n"
+    "  --block N           the block size, from 1 to 65536 (default: 512)\n"
+    "  --layout L          the channels in and out: 1-1, 1-2 or 2-2 (default: 2-2)\n"
+    "  --state-out FILE    writes the plug-in's state after the render\n" +
+    settingsOptions;
+
+const std::string stateUsage =
+    "usage: quillmote-host state PLUGIN -o FILE [OPTIONS]\n"
+    "Writes the plug-in's state bytes, the same in every format, with the settings given.\n"
+    "  -o FILE             the state file written (required); naming the --state-in file updates it\n" +
+    settingsOptions;
+
+/** The usage of the command, or the general one. */
+const std::string& usageOf (const juce::String& command)
+{
+    return command == "info"     ? infoUsage
+           : command == "render" ? renderUsage
+           : command == "state"  ? stateUsage
+                                 : usage;
+}
 
 const juce::StringArray helpOptions{ "--help", "-h" };
 
-/** Asks for the usage, wherever it appears among the arguments. */
+/** Asks for the command's usage, wherever its option stands for an option's name. */
 struct HelpRequest
 {
 };
@@ -131,14 +182,64 @@ private:
     juce::StringPairArray values;
 };
 
-juce::File fileArgument (const juce::String& path)
+/** The bytes of a name as the caller gave it. */
+std::string nameBytes (const juce::String& name)
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    return name.toStdString();
 }
 
-std::unique_ptr<PluginLoader> loadPlugin (const juce::String& path)
+/** The options that name files a command reads, and those that name files it writes. */
+const char* const inputOptions[] = { "-i", "--state-in", "--preset" };
+const char* const outputOptions[] = { "-o", "--state-out" };
+
+/** Every option that names a file. */
+const char* const fileOptions[] = { "-i", "--state-in", "--preset", "-o", "--state-out" };
+
+/** Ends the command, before anything is opened, when a file option names a folder (a name ending
+    in "/", "." or "..") or a descriptor that the command was not started with: the number may
+    belong by now to a descriptor of the host's own, such as one of JUCE's sockets. */
+void refuseUnusableNames (const Options& options)
 {
-    auto loader = std::make_unique<PluginLoader> (fileArgument (path));
+    for (const auto* option : fileOptions)
+    {
+        if (!options.has (option))
+            continue;
+
+        const auto name = nameBytes (options.get (option));
+
+        if (!ResolvedPath::resolve (name).endsInAName())
+            fail (juce::String ("option ") + option + " names a folder, not a file: " + options.get (option),
+                  exitUsage);
+
+        if (const auto descriptor = OutputFile::locate (name).descriptor;
+            descriptor >= 0 && !CallerDescriptors::wasOpen (descriptor))
+            fail (juce::String ("option ") + option + " names descriptor " + juce::String (descriptor) +
+                      ", which the command was not started with",
+                  exitUsage);
+    }
+}
+
+/** The file that an input option names, resolved as the kernel resolves it; ends the command when
+    the kernel cannot reach it (too many links, a folder that is missing or no folder). A file that
+    does not exist is left to its reader, which says so. */
+juce::File inputFile (const Options& options, const char* option)
+{
+    const auto path = ResolvedPath::resolve (nameBytes (options.get (option)));
+    const auto refuse = [&] (int error)
+    { fail ("cannot read " + options.get (option) + ": " + juce::String (std::strerror (error))); };
+
+    if (!path.hasFolder())
+        refuse (path.getFolderError());
+
+    if (struct stat status; stat (path.getPath().c_str(), &status) != 0 && errno != ENOENT)
+        refuse (errno);
+
+    return path.getFile();
+}
+
+std::unique_ptr<PluginLoader> loadPlugin (const juce::String& name)
+{
+    auto loader = PluginLoader::forName (name);
 
     if (loader->getError().isNotEmpty())
         fail (loader->getError());
@@ -146,14 +247,40 @@ std::unique_ptr<PluginLoader> loadPlugin (const juce::String& path)
     return loader;
 }
 
-/** State, preset and --set values from the options, in that order of application. */
+/** The --set values: a name and a value from 0 to 1 each. */
+void readAssignments (const Options& options, RenderSettings& settings)
+{
+    juce::String error;
+
+    for (const auto& assignment : options.assignments)
+        if (!settings.parameters.addAssignment (assignment, error))
+            fail (error, exitUsage);
+}
+
+/** Ends the command when a --set value names no parameter of the plug-in. */
+void refuseUnknownParameters (PluginLoader& loader, const RenderSettings& settings)
+{
+    if (!settings.parameters.hasAssignments())
+        return;
+
+    juce::String error;
+    const auto instance = loader.createInstance (44100.0, 512, error);
+
+    if (instance == nullptr)
+        fail ("cannot create the plug-in: " + error);
+
+    if (const auto unknown = settings.parameters.findUnknownName (*instance); unknown.isNotEmpty())
+        fail ("unknown parameter: " + unknown, exitUsage);
+}
+
+/** State and preset from the options, in that order of application, before the --set values. */
 void readPluginSettings (const Options& options, RenderSettings& settings)
 {
     juce::String error;
 
     if (options.has ("--state-in"))
     {
-        const auto file = fileArgument (options.get ("--state-in"));
+        const auto file = inputFile (options, "--state-in");
         juce::MemoryBlock state;
 
         if (!SettingsDocuments::readStateFile (file, state))
@@ -166,12 +293,8 @@ void readPluginSettings (const Options& options, RenderSettings& settings)
     }
 
     if (options.has ("--preset") &&
-        !settings.parameters.setPresetFile (fileArgument (options.get ("--preset")), error))
+        !settings.parameters.setPresetFile (inputFile (options, "--preset"), error))
         fail (error);
-
-    for (const auto& assignment : options.assignments)
-        if (!settings.parameters.addAssignment (assignment, error))
-            fail (error);
 }
 
 /** An output option and the input option whose file it may replace. */
@@ -181,32 +304,31 @@ struct OutputOption
     const char* replaceableInput;
 };
 
-const char* const inputOptions[] = { "-i", "--state-in", "--preset" };
-
 /** Ends the command, before anything is written, when two outputs name one ordinary file, or an
     output names an input. Only an output of the input's own kind (a render of its -i, a state of its
     --state-in) may replace it, through a temporary file: the input is read before it is replaced. */
-void refuseSharedFiles (const Options& options, const std::vector<OutputOption>& outputOptions)
+void refuseSharedFiles (const Options& options, const std::vector<OutputOption>& outputs)
 {
-    std::vector<std::pair<OutputOption, OutputFile::Destination>> outputs;
+    std::vector<std::pair<OutputOption, OutputFile::Destination>> located;
 
-    for (const auto& option : outputOptions)
+    for (const auto& option : outputs)
         if (options.has (option.name))
-            outputs.push_back ({ option, OutputFile::locate (fileArgument (options.get (option.name))) });
+            located.push_back ({ option, OutputFile::locate (nameBytes (options.get (option.name))) });
 
-    for (size_t i = 0; i < outputs.size(); ++i)
+    for (size_t i = 0; i < located.size(); ++i)
     {
-        const auto& [option, destination] = outputs[i];
+        const auto& [option, destination] = located[i];
 
-        for (size_t j = i + 1; j < outputs.size(); ++j)
-            if (destination.identity.isOrdinaryFile() && destination.identity == outputs[j].second.identity)
-                fail (juce::String ("options ") + option.name + " and " + outputs[j].first.name +
+        for (size_t j = i + 1; j < located.size(); ++j)
+            if (destination.identity.isOrdinaryFile() && destination.identity == located[j].second.identity)
+                fail (juce::String ("options ") + option.name + " and " + located[j].first.name +
                           " name the same file",
                       exitUsage);
 
         for (const auto* input : inputOptions)
             if (options.has (input) &&
-                FileIdentity::ofPath (fileArgument (options.get (input))) == destination.identity &&
+                FileIdentity::ofPath (ResolvedPath::resolve (nameBytes (options.get (input)))) ==
+                    destination.identity &&
                 !(juce::String (input) == option.replaceableInput && destination.replaced))
                 fail (juce::String ("options ") + option.name + " and " + input + " name the same file",
                       exitUsage);
@@ -219,20 +341,21 @@ bool anOutputGoesTo (const Options& options, int descriptor)
 {
     const auto identity = FileIdentity::ofDescriptor (descriptor);
 
-    for (const auto* name : { "-o", "--state-out" })
+    for (const auto* name : outputOptions)
         if (options.has (name))
-            if (const auto destination = OutputFile::locate (fileArgument (options.get (name)));
+            if (const auto destination = OutputFile::locate (nameBytes (options.get (name)));
                 destination.descriptor >= 0 && destination.identity == identity)
                 return true;
 
     return false;
 }
 
-/** The output file at the path, open for writing; ends the command when it cannot be written. */
-std::unique_ptr<OutputFile> openOutput (const juce::String& path)
+/** The output file that the option names, open for writing; ends the command when it cannot be
+    written. */
+std::unique_ptr<OutputFile> openOutput (const Options& options, const char* option)
 {
     juce::String error;
-    auto output = OutputFile::open (fileArgument (path), error);
+    auto output = OutputFile::open (nameBytes (options.get (option)), error);
 
     if (output == nullptr)
         fail (error);
@@ -240,12 +363,12 @@ std::unique_ptr<OutputFile> openOutput (const juce::String& path)
     return output;
 }
 
-/** Finishes an output file; ends the command when anything written to it failed. */
-void commit (OutputFile& output)
+/** Puts every output in place, or none; ends the command when any of them failed. */
+void commitAll (const std::vector<OutputFile*>& outputs)
 {
     juce::String error;
 
-    if (!output.commit (error))
+    if (!OutputFile::commitAll (outputs, error))
         fail (error);
 }
 
@@ -286,15 +409,24 @@ private:
 };
 
 //==============================================================================
-int runInfo (const juce::StringArray& arguments)
+/** The plug-in's path, the first argument after the command; a help option there asks for the
+    command's usage. */
+juce::String pluginArgument (const juce::StringArray& arguments)
 {
     if (helpOptions.contains (arguments[1]))
         throw HelpRequest{};
 
-    if (arguments.size() != 2)
-        fail ("info takes exactly one plug-in path", exitUsage);
+    if (arguments.size() < 2)
+        fail (arguments[0] + " needs a plug-in path", exitUsage);
 
-    auto loader = loadPlugin (arguments[1]);
+    return arguments[1];
+}
+
+int runInfo (const juce::StringArray& arguments)
+{
+    const auto pluginPath = pluginArgument (arguments);
+    const Options noOptions (arguments, 2, {}); // only --help
+    auto loader = loadPlugin (pluginPath);
     juce::String error;
     auto instance = loader->createInstance (44100.0, 512, error);
 
@@ -334,17 +466,18 @@ int runInfo (const juce::StringArray& arguments)
 
 int runState (const juce::StringArray& arguments)
 {
-    if (arguments.size() < 2)
-        fail ("state needs a plug-in path", exitUsage);
-
+    const auto pluginPath = pluginArgument (arguments);
     const Options options (arguments, 2, { "-o", "--set", "--preset", "--state-in" });
-    const auto outputPath = options.require ("-o");
+    options.require ("-o");
+    refuseUnusableNames (options);
     refuseSharedFiles (options, { { "-o", "--state-in" } });
-    auto loader = loadPlugin (arguments[1]);
 
     RenderSettings settings;
+    readAssignments (options, settings);
+    auto loader = loadPlugin (pluginPath);
+    refuseUnknownParameters (*loader, settings);
     readPluginSettings (options, settings);
-    const auto output = openOutput (outputPath);
+    const auto output = openOutput (options, "-o");
 
     juce::String error;
     auto instance = OfflineRenderer::createPreparedInstance (*loader, settings, error);
@@ -355,7 +488,7 @@ int runState (const juce::StringArray& arguments)
     instance->releaseResources();
     const auto state = PluginStateCodec::getState (*instance);
     output->write (state.getData(), state.getSize());
-    commit (*output);
+    commitAll ({ output.get() });
     return exitOk;
 }
 
@@ -368,10 +501,9 @@ struct RenderSource
     std::shared_ptr<WavFiles> file; ///< kept open while the render reads it
 };
 
-RenderSource openInputFile (const juce::String& filePath, std::optional<double> seconds, int blockSize)
+RenderSource openInputFile (const juce::File& path, std::optional<double> seconds, int blockSize)
 {
     juce::String error;
-    const auto path = fileArgument (filePath);
     std::shared_ptr<WavFiles> file (WavFiles::open (path, error));
 
     if (file == nullptr)
@@ -435,13 +567,12 @@ RenderSource makeDemoSignal (double seconds, double sampleRate, int numChannels)
 
 int runRender (const juce::StringArray& arguments)
 {
-    if (arguments.size() < 2)
-        fail ("render needs a plug-in path", exitUsage);
-
+    const auto pluginPath = pluginArgument (arguments);
     const Options options (arguments, 2,
                            { "-o", "-i", "--rate", "--block", "--layout", "--set", "--preset", "--state-in",
                              "--state-out", "--seconds" });
-    const auto outputPath = options.require ("-o");
+    const auto outputName = options.require ("-o");
+    refuseUnusableNames (options);
     refuseSharedFiles (options, { { "-o", "-i" }, { "--state-out", "--state-in" } });
 
     RenderSettings settings;
@@ -458,11 +589,12 @@ int runRender (const juce::StringArray& arguments)
                              : std::nullopt;
     constexpr juce::int64 lowestRate = 1000, highestRate = 768000, defaultRate = 44100;
     const auto givenRate = (double) options.getWholeNumber ("--rate", defaultRate, lowestRate, highestRate);
+    readAssignments (options, settings);
     RenderSource source;
 
     if (options.has ("-i"))
     {
-        source = openInputFile (options.get ("-i"), seconds, settings.blockSize);
+        source = openInputFile (inputFile (options, "-i"), seconds, settings.blockSize);
 
         // The input's own rate meets the bounds of --rate.
         if (source.sampleRate != std::round (source.sampleRate) || source.sampleRate < lowestRate ||
@@ -472,7 +604,8 @@ int runRender (const juce::StringArray& arguments)
                   juce::String (highestRate) + " Hz");
 
         if (options.has ("--rate") && givenRate != source.sampleRate)
-            fail ("the input is at " + juce::String (source.sampleRate) + " Hz; render it at that rate");
+            fail ("the input is at " + juce::String (source.sampleRate) + " Hz; render it at that rate",
+                  exitUsage);
     }
     else
     {
@@ -481,13 +614,14 @@ int runRender (const juce::StringArray& arguments)
     }
 
     settings.sampleRate = source.sampleRate;
+    auto loader = loadPlugin (pluginPath);
+    refuseUnknownParameters (*loader, settings);
     readPluginSettings (options, settings);
-    auto loader = loadPlugin (arguments[1]);
 
     // The outputs are opened first, so that a path that cannot be written ends the command before
     // the render; they replace their targets only once everything is written.
-    const auto output = openOutput (outputPath);
-    const auto stateOutput = options.has ("--state-out") ? openOutput (options.get ("--state-out")) : nullptr;
+    const auto output = openOutput (options, "-o");
+    const auto stateOutput = options.has ("--state-out") ? openOutput (options, "--state-out") : nullptr;
 
     FloatWavWriter wav (*output, settings.layout.outputs, (juce::uint32) settings.sampleRate,
                         source.numFrames);
@@ -495,8 +629,9 @@ int runRender (const juce::StringArray& arguments)
     ProgressBar progressBar;
     const auto renderSeconds = (double) source.numFrames / settings.sampleRate;
 
-    // Nothing but the output goes into a file that an output is written into.
-    if (renderSeconds > 1.0 && !anOutputGoesTo (options, STDERR_FILENO))
+    // The bar is for a person watching a terminal; nothing but the output goes into a file that an
+    // output is written into.
+    if (renderSeconds > 1.0 && isatty (STDERR_FILENO) == 1 && !anOutputGoesTo (options, STDERR_FILENO))
         settings.progress = [&progressBar] (double share) { progressBar.show (share); };
 
     juce::String error;
@@ -513,22 +648,20 @@ int runRender (const juce::StringArray& arguments)
         fail (output->getFailure().isNotEmpty() ? output->getFailure() : error);
 
     if (source.file != nullptr && source.file->wasCutShort())
-        warn (fileArgument (options.get ("-i")).getFileName() + " was cut short to " +
+        warn (inputFile (options, "-i").getFileName() + " was cut short to " +
               juce::String (source.file->getNumFrames()) +
               " frames while it was rendered; the rest of the render is silent");
 
     if (stateOutput != nullptr)
         stateOutput->write (result->stateOut.getData(), result->stateOut.getSize());
 
-    commit (*output);
-
-    if (stateOutput != nullptr)
-        commit (*stateOutput);
+    commitAll (stateOutput != nullptr ? std::vector<OutputFile*>{ output.get(), stateOutput.get() }
+                                      : std::vector<OutputFile*>{ output.get() });
 
     auto& summary = anOutputGoesTo (options, STDOUT_FILENO) ? std::cerr : std::cout;
     summary << "rendered " << juce::String (renderSeconds, 2) << " s to "
-            << fileArgument (outputPath).getFullPathName() << ": peak " << decibels (levels.getPeak())
-            << " dBFS, RMS " << decibels (levels.getRms()) << " dBFS, "
+            << ResolvedPath::resolve (nameBytes (outputName)).getText() << ": peak "
+            << decibels (levels.getPeak()) << " dBFS, RMS " << decibels (levels.getRms()) << " dBFS, "
             << juce::String (result->realTimeFactor, 1) << "x real time" << std::endl;
 
     if (levels.getNumNonFinite() > 0)
@@ -540,12 +673,18 @@ int runRender (const juce::StringArray& arguments)
 
 int HostCommands::run (const juce::StringArray& arguments)
 {
+    const auto command = arguments[0];
+
     try
     {
-        const auto command = arguments[0];
-
         if (helpOptions.contains (command))
             throw HelpRequest{};
+
+        if (command == "--version")
+        {
+            std::cout << "quillmote-host " << QUILLMOTE_VERSION << "\n";
+            return exitOk;
+        }
 
         if (command == "info")
             return runInfo (arguments);
@@ -561,15 +700,18 @@ int HostCommands::run (const juce::StringArray& arguments)
     }
     catch (const HelpRequest&)
     {
-        std::cout << usage;
+        std::cout << usageOf (command);
         return exitOk;
     }
     catch (const CommandError& error)
     {
+        // The outputs are removed by now: a write that found its reader gone ends the host as its
+        // SIGPIPE would, quietly, as for any other command in a pipeline.
+        SignalCleanup::endForPendingSignal();
         std::cerr << "quillmote-host: " << error.message << "\n";
 
         if (error.exitCode == exitUsage)
-            std::cerr << usage;
+            std::cerr << usageOf (command);
 
         return error.exitCode;
     }

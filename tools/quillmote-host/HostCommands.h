@@ -2,9 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-/** The commands of quillmote-host: "info", "render" and "state", and the usage for "--help" or
-    "-h". Results and the usage go to standard output, progress, warnings and errors to standard
-    error. */
+/** The commands of quillmote-host: "info", "render" and "state", the usage for "--help" or "-h"
+    (each command's own after the command's name) and the version for "--version". Results and the
+    usage go to standard output, progress (on a terminal), warnings and errors to standard error. */
 class HostCommands
 {
 public:

@@ -1,12 +1,20 @@
+#include "CallerDescriptors.h"
 #include "EditorCheck.h"
 #include "HostCommands.h"
+#include "SignalCleanup.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <csignal>
+#include <iostream>
 
 int main (int argc, char* argv[])
 {
+    // Before anything opens a descriptor or starts a thread: which descriptors the caller gave, and
+    // the cleanup signals blocked in every thread to come.
+    CallerDescriptors::record();
+    SignalCleanup::start();
+
     // Beyond a file-size limit a write fails, and the command with it, rather than the signal
     // ending the host with a temporary file left behind.
     std::signal (SIGXFSZ, SIG_IGN);
@@ -19,5 +27,11 @@ int main (int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         arguments.add (juce::String::fromUTF8 (argv[i]));
 
-    return arguments[0] == "editor" ? EditorCheck::run (arguments) : HostCommands::run (arguments);
+    const auto exitCode =
+        arguments[0] == "editor" ? EditorCheck::run (arguments) : HostCommands::run (arguments);
+
+    // A write whose reader had gone (the results to a closed pipe) ends the host as its SIGPIPE would.
+    std::cout.flush();
+    SignalCleanup::endForPendingSignal();
+    return exitCode;
 }

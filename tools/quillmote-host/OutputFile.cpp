@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,44 +14,46 @@ namespace
 constexpr int maximumLinksFollowed = 40; // as the kernel's own limit for a path
 constexpr const char* temporarySuffix = ".XXXXXX";
 
-juce::String systemError()
+juce::String systemError (int error = errno)
 {
-    return juce::String (std::strerror (errno));
+    return juce::String (std::strerror (error));
 }
 
 /** True when something (a link included) stands at the path itself. */
-bool namesAnything (const juce::File& file)
+bool namesAnything (const ResolvedPath& path)
 {
     struct stat status;
-    return lstat (file.getFullPathName().toRawUTF8(), &status) == 0;
+    return lstat (path.getPath().c_str(), &status) == 0;
 }
 
 /** True when the path, after every link, leads to something that exists. */
-bool leadsAnywhere (const juce::File& file)
+bool leadsAnywhere (const ResolvedPath& path)
 {
     struct stat status;
-    return stat (file.getFullPathName().toRawUTF8(), &status) == 0;
+    return stat (path.getPath().c_str(), &status) == 0;
 }
 
-/** The descriptor that the path names as an entry of this process's descriptor folder (/dev/fd,
-    /proc/self/fd, /proc/ID/fd with the process's own ID, or one of its threads'), or -1. */
-int descriptorNamed (const juce::File& file)
+/** The part of the path before its last "/" ("/" for a name in the root). */
+std::string folderPart (const std::string& path)
 {
-    const auto name = file.getFileName();
+    const auto lastSlash = path.rfind ('/');
+    return lastSlash == 0 ? std::string ("/") : path.substr (0, lastSlash);
+}
 
-    if (name.isEmpty() || name.length() > 9 || !name.containsOnly ("0123456789"))
-        return -1;
+/** Makes the folder and any missing folders above it, each through the kernel from the name as
+    given; 0, or the error number. */
+int createFolders (const std::string& folder)
+{
+    if (mkdir (folder.c_str(), 0777) == 0 || errno == EEXIST)
+        return 0;
 
-    const auto folder = FileIdentity::resolvedFolder (file);
+    if (errno != ENOENT || folder.find ('/') == std::string::npos)
+        return errno;
 
-    if (!folder.has_value())
-        return -1;
+    if (const auto error = createFolders (folderPart (folder)); error != 0)
+        return error;
 
-    const auto& resolved = *folder;
-    const auto process = "/proc/" + std::to_string (getpid());
-    const auto isThreadFolder = resolved.rfind (process + "/task/", 0) == 0 && resolved.size() > 3 &&
-                                resolved.compare (resolved.size() - 3, 3, "/fd") == 0;
-    return resolved == process + "/fd" || isThreadFolder ? name.getIntValue() : -1;
+    return mkdir (folder.c_str(), 0777) == 0 || errno == EEXIST ? 0 : errno;
 }
 
 /** The pattern for mkostemp of a hidden temporary file beside the target: "." and the target's name
@@ -73,38 +76,93 @@ mode_t newFilePermissions()
 }
 } // namespace
 
-OutputFile::Destination OutputFile::locate (const juce::File& requested)
+OutputFile::Destination OutputFile::locate (const std::string& name)
 {
-    auto file = requested;
+    Destination destination;
+    auto& path = destination.path;
+    path = ResolvedPath::resolve (name);
 
     // The chain of links is followed to its end, or to a descriptor of this process, or to a link
     // that leads to something without a path of its own (such as another process's pipe): only that
-    // link reaches it.
-    for (int i = 0;; ++i)
+    // link reaches it. The kernel's own verdict on the whole name comes first: too many links.
+    struct stat status;
+
+    if (stat (path.getGiven().c_str(), &status) != 0 && errno == ELOOP)
+        destination.error = ELOOP;
+
+    for (int followed = 0; destination.error == 0; ++followed)
     {
-        if (const auto descriptor = descriptorNamed (file); descriptor >= 0)
-            return { file, descriptor, false, FileIdentity::ofDescriptor (descriptor) };
+        if (!path.endsInAName())
+            destination.error = EISDIR;
+        else if (!path.hasFolder() && path.getFolderError() != ENOENT)
+            destination.error = path.getFolderError();
 
-        if (i == maximumLinksFollowed || !file.isSymbolicLink())
+        if (destination.error != 0)
             break;
 
-        const auto next = file.getParentDirectory().getChildFile (file.getNativeLinkedTarget());
+        if (const auto descriptor = path.getDescriptor(); descriptor >= 0)
+        {
+            destination.descriptor = descriptor;
+            destination.replaced = false;
+            destination.identity = FileIdentity::ofDescriptor (descriptor);
+            return destination;
+        }
 
-        if (!namesAnything (next) && leadsAnywhere (file))
+        std::string target;
+
+        if (!path.readLink (target))
             break;
 
-        file = next;
+        if (followed == maximumLinksFollowed)
+        {
+            destination.error = ELOOP;
+            break;
+        }
+
+        auto next = path.throughLink (target);
+
+        if (!namesAnything (next) && leadsAnywhere (path))
+            break;
+
+        path = next;
     }
 
-    const auto identity = FileIdentity::ofPath (file);
-    return { file, -1, identity.isOrdinaryFile(), identity };
+    destination.identity = FileIdentity::ofPath (path);
+    destination.replaced = destination.identity.isOrdinaryFile();
+    return destination;
 }
 
-std::unique_ptr<OutputFile> OutputFile::open (const juce::File& requested, juce::String& error)
+std::unique_ptr<OutputFile> OutputFile::open (const std::string& name, juce::String& error)
 {
-    const auto destination = locate (requested);
-    const auto& target = destination.file;
-    const auto path = target.getFullPathName();
+    auto destination = locate (name);
+    auto folderError = destination.path.getFolderError();
+
+    // A missing folder is made from the name as given, each step resolved by the kernel.
+    if (destination.error == 0 && folderError == ENOENT)
+    {
+        folderError = createFolders (folderPart (destination.path.getGiven()));
+
+        if (folderError == 0)
+            destination = locate (destination.path.getGiven());
+    }
+
+    const auto& path = destination.path;
+    const auto target = path.getPath();
+    const auto failure = "cannot write " + path.getText() + ": ";
+
+    if (destination.error == EISDIR)
+    {
+        error = failure + "it names a folder";
+        return nullptr;
+    }
+
+    if (destination.error != 0 || folderError != 0 || !path.hasFolder())
+    {
+        error = failure + systemError (destination.error != 0 ? destination.error
+                                       : folderError != 0     ? folderError
+                                                              : path.getFolderError());
+        return nullptr;
+    }
 
     if (destination.descriptor >= 0)
     {
@@ -114,7 +172,7 @@ std::unique_ptr<OutputFile> OutputFile::open (const juce::File& requested, juce:
 
         if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY)
         {
-            error = "cannot write " + path + ": it is open for reading only";
+            error = failure + "it is open for reading only";
             return nullptr;
         }
 
@@ -122,55 +180,57 @@ std::unique_ptr<OutputFile> OutputFile::open (const juce::File& requested, juce:
 
         if (descriptor < 0)
         {
-            error = "cannot write " + path + ": " + systemError();
+            error = failure + systemError();
             return nullptr;
         }
 
-        return std::unique_ptr<OutputFile> (new OutputFile (target, descriptor, {}));
+        return std::unique_ptr<OutputFile> (new OutputFile (target, descriptor, {}, -1));
     }
 
     struct stat existing;
-    const auto exists = stat (path.toRawUTF8(), &existing) == 0;
+    const auto exists = stat (target.c_str(), &existing) == 0;
 
     if (exists && !S_ISREG (existing.st_mode))
     {
         if (S_ISDIR (existing.st_mode))
         {
-            error = "cannot write " + path + ": it is a folder";
+            error = failure + "it is a folder";
             return nullptr;
         }
 
         // A device or a FIFO takes the bytes as they come; it is never replaced.
-        const auto descriptor = ::open (path.toRawUTF8(), O_WRONLY | O_CLOEXEC);
+        const auto descriptor = ::open (target.c_str(), O_WRONLY | O_CLOEXEC);
 
         if (descriptor < 0)
         {
-            error = "cannot write " + path + ": " + systemError();
+            error = failure + systemError();
             return nullptr;
         }
 
-        return std::unique_ptr<OutputFile> (new OutputFile (target, descriptor, {}));
+        return std::unique_ptr<OutputFile> (new OutputFile (target, descriptor, {}, -1));
     }
 
-    target.getParentDirectory().createDirectory();
-    auto temporary = temporaryPattern (path.toStdString());
-    const auto descriptor = mkostemp (temporary.data(), O_CLOEXEC);
+    auto temporary = temporaryPattern (target);
+    int slot = -1;
+    const auto descriptor = SignalCleanup::createWatched (
+        temporary, [] (char* pattern) { return mkostemp (pattern, O_CLOEXEC); }, slot);
 
     if (descriptor < 0)
     {
-        error = "cannot write " + path + ": " + systemError();
+        error = failure + systemError();
         return nullptr;
     }
 
     fchmod (descriptor, exists ? (existing.st_mode & 07777) : newFilePermissions());
-    return std::unique_ptr<OutputFile> (new OutputFile (target, descriptor, temporary));
+    return std::unique_ptr<OutputFile> (new OutputFile (target, descriptor, temporary, slot));
 }
 
-OutputFile::OutputFile (const juce::File& targetToWrite, int openDescriptor, const std::string& temporaryPath)
+OutputFile::OutputFile (const std::string& targetToWrite, int openDescriptor,
+                        const std::string& temporaryPath, int slot)
     : target (targetToWrite)
     , temporary (temporaryPath)
     , descriptor (openDescriptor)
-    , signalSlot (temporaryPath.empty() ? -1 : SignalCleanup::watch (temporaryPath.c_str()))
+    , signalSlot (slot)
 {
 }
 
@@ -213,33 +273,97 @@ bool OutputFile::write (const void* data, size_t numBytes)
 bool OutputFile::fail (const juce::String& reason)
 {
     if (failure.isEmpty())
-        failure = "cannot write " + target.getFullPathName() + ": " + reason;
+        failure = "cannot write " + getTargetName() + ": " + reason;
 
     return false;
 }
 
-bool OutputFile::commit (juce::String& error)
+bool OutputFile::finish (juce::String& error)
 {
-    // An ordinary file's content must be on the disk before it takes the target's place, so that
-    // the target is never left holding a file whose blocks were never written.
-    if (!temporary.empty() && failure.isEmpty() && fsync (descriptor) != 0)
-        fail (systemError());
-
-    if (::close (descriptor) != 0)
-        fail (systemError());
-
-    descriptor = -1;
-
-    if (!temporary.empty() && failure.isEmpty() &&
-        std::rename (temporary.c_str(), target.getFullPathName().toRawUTF8()) != 0)
-        fail (systemError());
-
-    if (failure.isNotEmpty())
+    if (!finished)
     {
-        error = failure;
-        return false;
+        // An ordinary file's content must be on the disk before it takes the target's place, so
+        // that the target is never left holding a file whose blocks were never written.
+        if (!temporary.empty() && failure.isEmpty() && fsync (descriptor) != 0)
+            fail (systemError());
+
+        if (::close (descriptor) != 0)
+            fail (systemError());
+
+        descriptor = -1;
+        finished = true;
+    }
+
+    error = failure;
+    return failure.isEmpty();
+}
+
+bool OutputFile::replaceTarget (juce::String& error)
+{
+    if (!temporary.empty())
+    {
+        // An ordinary file at the target trades places with the temporary file, whose name then
+        // keeps the old content until every output is in place.
+        struct stat existing;
+        const auto exists = lstat (target.c_str(), &existing) == 0;
+        created = !exists;
+        traded = exists && S_ISREG (existing.st_mode) &&
+                 renameat2 (AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0;
+
+        if (!traded && std::rename (temporary.c_str(), target.c_str()) != 0)
+        {
+            fail (systemError());
+            error = failure;
+            return false;
+        }
     }
 
     committed = true;
+    return true;
+}
+
+void OutputFile::restoreTarget()
+{
+    if (traded)
+        renameat2 (AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+    else if (created)
+        unlink (target.c_str());
+
+    traded = created = committed = false;
+}
+
+void OutputFile::removeReplacedContent()
+{
+    if (traded)
+        unlink (temporary.c_str());
+}
+
+bool OutputFile::commit (juce::String& error)
+{
+    return commitAll ({ this }, error);
+}
+
+bool OutputFile::commitAll (const std::vector<OutputFile*>& outputs, juce::String& error)
+{
+    for (auto* output : outputs)
+        if (!output->finish (error))
+            return false;
+
+    const auto cleanupHeldBack = SignalCleanup::holdBack();
+
+    for (size_t i = 0; i < outputs.size(); ++i)
+    {
+        if (!outputs[i]->replaceTarget (error))
+        {
+            while (i > 0)
+                outputs[--i]->restoreTarget();
+
+            return false;
+        }
+    }
+
+    for (auto* output : outputs)
+        output->removeReplacedContent();
+
     return true;
 }

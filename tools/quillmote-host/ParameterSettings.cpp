@@ -22,6 +22,15 @@ bool ParameterSettings::addAssignment (const juce::String& assignment, juce::Str
     return true;
 }
 
+juce::String ParameterSettings::findUnknownName (juce::AudioPluginInstance& instance) const
+{
+    for (const auto& assignment : assignments)
+        if (findParameter (instance, assignment.name) == nullptr)
+            return assignment.name;
+
+    return {};
+}
+
 bool ParameterSettings::setPresetFile (const juce::File& presetFile, juce::String& error)
 {
     if (!presetFile.existsAsFile())

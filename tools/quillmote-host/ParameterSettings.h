@@ -12,6 +12,12 @@ public:
         in 0..1. */
     bool addAssignment (const juce::String& assignment, juce::String& error);
 
+    /** True when NAME=VALUE assignments were added. */
+    bool hasAssignments() const noexcept { return !assignments.empty(); }
+
+    /** The first assignment's name that is none of the instance's parameters, or empty. */
+    juce::String findUnknownName (juce::AudioPluginInstance& instance) const;
+
     /** Sets the preset file to apply (the plug-in's settings element, as its editor saves it). False
         with the reason in error when the file cannot be read as XML. */
     bool setPresetFile (const juce::File& presetFile, juce::String& error);

@@ -1,4 +1,8 @@
 #include "PluginLoader.h"
+#include "ResolvedPath.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace Vst2
 {
@@ -43,6 +47,21 @@ PluginLoader::PluginLoader (const juce::File& pluginPath)
     formatManager.addFormat (new juce::VSTPluginFormat());
 
     error = findDescription (pluginPath);
+}
+
+std::unique_ptr<PluginLoader> PluginLoader::forName (const juce::String& name)
+{
+    juce::File plugin;
+    int resolveError = 0;
+
+    if (ResolvedPath::resolveExisting (name.toStdString(), plugin, resolveError))
+        return std::make_unique<PluginLoader> (plugin);
+
+    std::unique_ptr<PluginLoader> loader (new PluginLoader());
+    loader->error = resolveError == ENOENT
+                        ? "no such file: " + name
+                        : "cannot read " + name + ": " + juce::String (std::strerror (resolveError));
+    return loader;
 }
 
 juce::String PluginLoader::findDescription (const juce::File& pluginPath)

@@ -10,6 +10,10 @@ public:
     /** Looks up the plug-in at pluginPath; getError() tells whether that worked. */
     explicit PluginLoader (const juce::File& pluginPath);
 
+    /** Looks up the plug-in by its name as a command was given it, resolved whole by the kernel
+        (every link, "..", a final "/"); getError() tells whether that worked. */
+    static std::unique_ptr<PluginLoader> forName (const juce::String& name);
+
     /** Why the plug-in could not be found; empty when it was. */
     const juce::String& getError() const noexcept { return error; }
 
@@ -29,6 +33,8 @@ public:
                                                                juce::String& errorMessage);
 
 private:
+    PluginLoader() = default;
+
     juce::String findDescription (const juce::File& pluginPath);
     juce::String findLv2Description (const juce::File& bundle);
 

@@ -1,88 +1,121 @@
 #include "SignalCleanup.h"
 
-#include <atomic>
 #include <csignal>
-#include <cstring>
-#include <mutex>
+#include <map>
+#include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
 {
-enum SlotState : int
-{
-    unused,
-    filling,
-    watched
-};
-
-struct Slot
-{
-    std::atomic<int> state{ unused };
-    char path[SignalCleanup::maximumPathBytes];
-};
-
-Slot slots[SignalCleanup::maximumFiles];
-
-static_assert (std::atomic<int>::is_always_lock_free, "the signal handler reads the slots' states");
-
 constexpr int signalsHandled[] = { SIGINT, SIGTERM, SIGHUP, SIGPIPE };
 
-void removeWatchedFilesAndEnd (int signalNumber)
-{
-    for (auto& slot : slots)
-        if (slot.state.load (std::memory_order_acquire) == watched)
-            unlink (slot.path);
+sigset_t signalsTaken; ///< those of signalsHandled that start() blocked; written before any thread starts
+std::mutex watchedLock;
+int nextSlot = 0; ///< under watchedLock
 
-    // The signal is blocked while its handler runs: raised again, it ends the process with the
-    // default action as soon as the handler returns.
-    std::signal (signalNumber, SIG_DFL);
-    raise (signalNumber);
+/** The watched paths by slot, under watchedLock. Never destroyed: the thread that takes the signals
+    may read it until the process has ended. */
+std::map<int, std::string>& watchedFiles()
+{
+    static auto* files = new std::map<int, std::string>();
+    return *files;
 }
 
-void installHandlers()
+void removeWhileHeld()
 {
+    for (const auto& [slot, path] : watchedFiles())
+        unlink (path.c_str());
+}
+
+/** Ends the process with the signal's default action, from a thread that holds the lock. */
+[[noreturn]] void endAsSignalWould (int signalNumber)
+{
+    std::signal (signalNumber, SIG_DFL);
+    sigset_t only;
+    sigemptyset (&only);
+    sigaddset (&only, signalNumber);
+    pthread_sigmask (SIG_UNBLOCK, &only, nullptr);
+    raise (signalNumber);
+    _exit (128 + signalNumber); // not reached: the default action of every signal handled ends the process
+}
+
+void takeSignals()
+{
+    int signalNumber = 0;
+
+    while (sigwait (&signalsTaken, &signalNumber) != 0)
+        ;
+
+    // Held until the process ends: no file is created, released or renamed after the cleanup.
+    watchedLock.lock();
+    removeWhileHeld();
+    endAsSignalWould (signalNumber);
+}
+} // namespace
+
+void SignalCleanup::start()
+{
+    sigemptyset (&signalsTaken);
+
     for (const auto signalNumber : signalsHandled)
     {
         struct sigaction current;
 
-        if (sigaction (signalNumber, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
-            continue;
-
-        struct sigaction action = {};
-        action.sa_handler = removeWatchedFilesAndEnd;
-        sigfillset (&action.sa_mask);
-        sigaction (signalNumber, &action, nullptr);
+        if (sigaction (signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            sigaddset (&signalsTaken, signalNumber);
     }
+
+    pthread_sigmask (SIG_BLOCK, &signalsTaken, nullptr);
+    std::thread (takeSignals).detach();
 }
-} // namespace
 
-int SignalCleanup::watch (const char* path)
+int SignalCleanup::createWatched (std::string& path, const std::function<int (char* path)>& create, int& slot)
 {
-    static std::once_flag installed;
-    std::call_once (installed, installHandlers);
+    const std::lock_guard<std::mutex> lock (watchedLock);
+    const auto descriptor = create (path.data());
+    slot = -1;
 
-    const auto length = std::strlen (path);
-
-    if (length >= (size_t) maximumPathBytes)
-        return -1;
-
-    for (int i = 0; i < maximumFiles; ++i)
+    if (descriptor >= 0)
     {
-        auto expected = (int) unused;
-
-        if (slots[i].state.compare_exchange_strong (expected, filling, std::memory_order_acquire))
-        {
-            std::memcpy (slots[i].path, path, length + 1);
-            slots[i].state.store (watched, std::memory_order_release);
-            return i;
-        }
+        slot = nextSlot++;
+        watchedFiles()[slot] = path;
     }
 
-    return -1;
+    return descriptor;
 }
 
 void SignalCleanup::release (int slot)
 {
-    if (slot >= 0)
-        slots[slot].state.store (unused, std::memory_order_release);
+    const std::lock_guard<std::mutex> lock (watchedLock);
+    watchedFiles().erase (slot);
+}
+
+std::unique_lock<std::mutex> SignalCleanup::holdBack()
+{
+    return std::unique_lock<std::mutex> (watchedLock);
+}
+
+void SignalCleanup::removeWatchedFiles()
+{
+    const std::lock_guard<std::mutex> lock (watchedLock);
+    removeWhileHeld();
+}
+
+void SignalCleanup::endForPendingSignal()
+{
+    sigset_t pending;
+
+    if (sigpending (&pending) != 0)
+        return;
+
+    for (const auto signalNumber : signalsHandled)
+    {
+        if (sigismember (&signalsTaken, signalNumber) == 1 && sigismember (&pending, signalNumber) == 1)
+        {
+            watchedLock.lock();
+            removeWhileHeld();
+            endAsSignalWould (signalNumber);
+        }
+    }
 }

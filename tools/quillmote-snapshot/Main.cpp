@@ -9,6 +9,7 @@
 
 #include "CommandLineValues.h"
 #include "OutputFile.h"
+#include "SignalCleanup.h"
 #include "editor/QuillmoteAudioProcessorEditor.h"
 #include "processor/QuillmoteAudioProcessor.h"
 
@@ -101,7 +102,7 @@ void deliverPendingMessages()
 
 bool writePng (const juce::Image& image, const juce::File& file, juce::String& error)
 {
-    const auto output = OutputFile::open (file, error);
+    const auto output = OutputFile::open (file.getFullPathName().toStdString(), error);
     juce::PNGImageFormat png;
 
     if (output == nullptr)
@@ -109,7 +110,7 @@ bool writePng (const juce::Image& image, const juce::File& file, juce::String& e
 
     if (!png.writeImageToStream (image, *output))
     {
-        error = "cannot write " + output->getTarget().getFullPathName() + ": " +
+        error = "cannot write " + output->getTargetName() + ": " +
                 (output->getFailure().isNotEmpty() ? output->getFailure()
                                                    : juce::String ("the picture cannot be encoded"));
         return false;
@@ -157,6 +158,9 @@ int takeSnapshot (const Options& options)
 
 int main (int argc, char* argv[])
 {
+    // Before any thread starts: a signal removes the picture's unfinished temporary file.
+    SignalCleanup::start();
+
     juce::StringArray args;
 
     for (int i = 1; i < argc; ++i)
