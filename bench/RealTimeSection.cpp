@@ -606,8 +606,10 @@ int runOutsideRealTimeChild (char** argv)
     const bool mayItself = mayTakeRealTime();
     const char* permission = mayItself ? "may set RT" : "may not set RT";
 
+    // The label comes from trying, not from how the child was started: a system that lets the
+    // child set real time anyway shows it.
     if ((std::strcmp (argv[3], "1") == 0) != mayItself)
-        std::printf ("   (this child %s itself, which it was not started to be)\n", permission);
+        std::printf ("   (this child %s, against its set-up)\n", permission);
 
     const BusyLoad load (outsideBusyLoopsPerProcessor);
 

@@ -52,7 +52,7 @@ StreamResult processOnAudioThread (TessaroDSP::Convolver& convolver, const std::
 }
 
 /** Records the thread of every background job; a job that runs on another thread than the one that
-    created the convolver (its worker) signals jobBegun and then takes jobMs more. */
+    created the convolver (its worker, or a guard thread) signals jobBegun and then takes jobMs more. */
 class RecordingConvolver : public HandOverConvolver
 {
 public:
@@ -287,6 +287,7 @@ TEST (ConvolverThreadingTest, AJobTheWorkerHasNotClaimedIsTakenBackAndOneUnderWa
     ASSERT_EQ (convolver.jobThreads.size(), 1u);
     EXPECT_NE (convolver.jobThreads[0], self) << "taken back by the guard's thread, which waited";
     gate.open();
+    convolver.jobBegun.reset(); // signalled by the guard's thread, which ran the first job
 
     convolver.startBackgroundProcessing();
     convolver.jobBegun.wait (-1);
