@@ -2,6 +2,8 @@
 
 #include "dsp/ConvolverBackgroundThread.h"
 
+#include <utility>
+
 namespace TessaroDSP
 {
 namespace
