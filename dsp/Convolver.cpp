@@ -20,7 +20,14 @@ Convolver::Convolver()
 Convolver::Convolver (std::size_t workerStackBytes, std::function<void()> beforeClaiming)
     : workerWoken (std::move (beforeClaiming))
 {
-    // The state and the event exist before the worker that uses them.
+    // Without priority inheritance (not offered), the lock still orders the wait after the job.
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init (&attributes);
+    pthread_mutexattr_setprotocol (&attributes, PTHREAD_PRIO_INHERIT);
+    pthread_mutex_init (&jobLock, &attributes);
+    pthread_mutexattr_destroy (&attributes);
+
+    // The state and the lock exist before the worker that uses them.
     auto worker = std::make_unique<ConvolverBackgroundThread> (*this, workerStackBytes);
 
     if (worker->hasStarted())
@@ -30,6 +37,7 @@ Convolver::Convolver (std::size_t workerStackBytes, std::function<void()> before
 Convolver::~Convolver()
 {
     backgroundThread.reset();
+    pthread_mutex_destroy (&jobLock);
 }
 
 void Convolver::startBackgroundProcessing()
@@ -57,10 +65,13 @@ void Convolver::waitForBackgroundProcessing()
         return;
     }
 
-    // A job under way: sleep until the worker has ended it, unless it has ended meanwhile.
-    if (state == JobState::running &&
-        jobState.compare_exchange_strong (state, JobState::awaited, std::memory_order_acquire))
-        jobEnded.wait (-1);
+    // A job under way: the worker holds jobLock until it has ended the job, and runs at this
+    // thread's priority while this thread waits for the lock.
+    if (state == JobState::running)
+    {
+        pthread_mutex_lock (&jobLock);
+        pthread_mutex_unlock (&jobLock);
+    }
 }
 
 void Convolver::runQueuedJob()
@@ -68,15 +79,18 @@ void Convolver::runQueuedJob()
     if (workerWoken)
         workerWoken();
 
+    // Taken before the claim, so that a thread that sees the job running finds the lock held.
+    pthread_mutex_lock (&jobLock);
     auto state = JobState::queued;
 
-    if (!jobState.compare_exchange_strong (state, JobState::running, std::memory_order_acquire))
-        return; // taken back, or a notify whose job was taken back
+    // Fails when the job was taken back, or for a notify whose job was taken back.
+    if (jobState.compare_exchange_strong (state, JobState::running, std::memory_order_acquire))
+    {
+        runBackgroundJob();
+        jobState.store (JobState::idle, std::memory_order_release);
+    }
 
-    runBackgroundJob();
-
-    if (jobState.exchange (JobState::idle, std::memory_order_acq_rel) == JobState::awaited)
-        jobEnded.signal();
+    pthread_mutex_unlock (&jobLock);
 }
 
 } // namespace TessaroDSP

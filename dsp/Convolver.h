@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <pthread.h>
 
 namespace TessaroDSP
 {
@@ -21,13 +22,18 @@ class ConvolverBackgroundThread;
     - idle: no job in flight; the audio thread queues one (queued) and notifies the worker;
     - queued: the worker claims it (running) by a compare-exchange, or the waiting thread takes it
       back (idle) by one and runs it itself; whichever succeeds owns the job;
-    - running: the worker runs the job; a waiting thread marks it awaited and sleeps on jobEnded;
-    - the worker ends the job by setting idle, and signals jobEnded when it finds it awaited.
+    - running: the worker runs the job, then sets idle.
     So the audio thread never waits for a job that the worker has not started (a worker kept from
     the CPU by a busy machine leaves its jobs to the audio thread), only for one under way, whose
     length is bounded. While a job is owned by one thread only that thread touches the rest-of-tail
     stage, backgroundInput and tailOutput; the state's release and acquire order memory between
     the two threads. Where the system cannot create the worker, every job runs in place.
+
+    The one lock, jobLock, is a priority-inheriting mutex that the worker holds from before it
+    tries to claim a job until it has set idle again. A thread that finds the job running waits for
+    it by taking jobLock: the kernel then lends the worker that thread's priority until the job
+    ends, so a real-time audio thread's wait is not stretched by a worker at normal scheduling
+    (where the process may not set real-time scheduling itself) that other work keeps from the CPU.
 */
 class Convolver : public DoubleConvolver
 {
@@ -58,8 +64,7 @@ private:
     {
         idle,
         queued,
-        running,
-        awaited
+        running
     };
 
     /** Called by the worker when woken: claims a queued job and runs it; nothing when there is none. */
@@ -68,8 +73,8 @@ private:
     /** See the class comment. */
     std::atomic<JobState> jobState{ JobState::idle };
 
-    /** Signalled by the worker once for each job a waiting thread has marked awaited. */
-    juce::WaitableEvent jobEnded;
+    /** See the class comment. */
+    pthread_mutex_t jobLock;
 
     const std::function<void()> workerWoken;
 

@@ -12,6 +12,7 @@
 #include <linux/capability.h>
 #include <sched.h>
 #include <set>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -48,6 +49,54 @@ private:
     const int jobMs;
     juce::WaitableEvent& jobBegun;
     std::atomic<int>& jobsEnded;
+};
+
+/** A thread's priority as the kernel applies it now, lent priorities included: its nice value plus
+    20 for normal scheduling, minus one less its real-time priority (field 18 of its stat). */
+int appliedPriority (pid_t thread)
+{
+    std::ifstream stat ("/proc/self/task/" + std::to_string (thread) + "/stat");
+    std::string text;
+    std::getline (stat, text);
+    std::istringstream fields (text.substr (text.rfind (')') + 2)); // from field 3 on
+    std::string field;
+
+    for (int i = 3; i <= 18 && fields >> field; ++i)
+    {
+    }
+
+    return std::atoi (field.c_str());
+}
+
+/** A convolver whose worker, in each job, waits until the kernel applies priority priorityToSee
+    to it or a minute has passed, and records whether it did. */
+class PriorityWatchingConvolver : public HandOverConvolver
+{
+public:
+    explicit PriorityWatchingConvolver (int priorityToSee)
+        : awaited (priorityToSee)
+    {
+    }
+
+    juce::WaitableEvent jobBegun;
+    bool sawPriority = false; // handed over with the job
+
+protected:
+    void runBackgroundJob() override
+    {
+        const auto self = (pid_t) syscall (SYS_gettid);
+        const auto giveUp = juce::Time::getMillisecondCounter() + 60000;
+        jobBegun.signal();
+
+        while (!(sawPriority = appliedPriority (self) == awaited) &&
+               juce::Time::getMillisecondCounter() < giveUp)
+            std::this_thread::yield();
+
+        HandOverConvolver::runBackgroundJob();
+    }
+
+private:
+    const int awaited;
 };
 
 /** A scheduling policy with its static priority, as the kernel reports it. */
@@ -398,4 +447,24 @@ TEST (ConvolverBackgroundThreadingTest, WorkerStaysNormalAndRunsItsJobsWhereReal
         });
 
     EXPECT_EQ (under.workerScheduling(), normal);
+}
+
+TEST (ConvolverBackgroundThreadingTest, AWaitForAJobUnderWayLendsTheWorkerTheWaitingThreadsPriority)
+{
+    // A worker at normal scheduling (handed its job by a normal thread here; in a host, where the
+    // process may not set real-time scheduling) runs at a real-time waiter's priority while that
+    // waiter waits for its job, so that no normal work keeps it from the CPU meanwhile.
+    if (!realTimePermitted())
+        GTEST_SKIP() << "a real-time waiter cannot be made here";
+
+    constexpr Scheduling waiter{ SCHED_FIFO, 20 };
+    const auto ir = ConvolutionTestSignals::decayingNoise (3000, 44);
+    PriorityWatchingConvolver convolver (-1 - waiter.priority);
+    convolver.init (64, 256, ir.data(), (int) ir.size());
+
+    convolver.startBackgroundProcessing();
+    convolver.jobBegun.wait (-1);
+    onThreadWith (waiter, [&] { convolver.waitForBackgroundProcessing(); });
+
+    EXPECT_TRUE (convolver.sawPriority) << "the worker ran its job without the waiter's priority";
 }
