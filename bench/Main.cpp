@@ -3,6 +3,7 @@
 // and the targets.
 // With --micro it runs the Google Benchmark micro-benchmarks instead (RealFFT); Google Benchmark's
 // own options follow --micro. With --real-time it runs only the prepared-block and real-time runs.
+// The real-time run starts the program again, with --outside-real-time-child, for its last rows.
 
 #include "Sections.h"
 

@@ -554,16 +554,14 @@ void runRealTimeSection()
             "\n9. Real-time run: stereo, %.0f kHz, blocks paced in real time for %.0f s per row after %.1f s "
             "not counted, %d busy loops at normal priority; block times in ms\n",
             sampleRate / 1000.0, pacedSeconds(), warmUpSeconds, load.size());
-        std::printf ("   automation: \"Freeze Size\" set from the audio thread every %d blocks; \"(blk.)\": "
-                     "of the blocks\n"
-                     "   over the period, those in which the audio thread blocked (waiting for a lock, an "
-                     "event or the\n"
-                     "   worker); for the worst block, its time on the CPU and the times the audio thread "
-                     "blocked in it;\n"
-                     "   a worst block neither on the CPU nor blocked was held from the CPU. \"late\": the "
-                     "audio thread's\n"
-                     "   worst wake-up lateness, the machine's own real-time latency\n",
-                     blocksPerAutomationStep);
+        std::printf (
+            "   automation: \"Freeze Size\" set from the audio thread every %d blocks; \"(blk.)\": of\n",
+            blocksPerAutomationStep);
+        std::printf (
+            "   the blocks over the period, those in which the audio thread blocked (waiting for a lock,\n"
+            "   an event or the worker); for the worst block, its time on the CPU and the times the audio\n"
+            "   thread blocked in it; a worst block neither on the CPU nor blocked was held from the CPU.\n"
+            "   \"late\": the audio thread's worst wake-up lateness, the machine's own real-time latency\n");
 
         const Setting settings[] = { { "defaults", false, false },
                                      { "defaults, automated", false, true },
