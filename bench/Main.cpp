@@ -3,6 +3,7 @@
 // and the targets.
 // With --micro it runs the Google Benchmark micro-benchmarks instead (RealFFT); Google Benchmark's
 // own options follow --micro. With --real-time it runs only the prepared-block and real-time runs.
+// The real-time run starts the program again, with --outside-real-time-child, for its last rows.
 
 #include "Sections.h"
 
@@ -84,6 +85,16 @@ int main (int argc, char** argv)
         return runMicroBenchmarks (argc - 1, argv + 1);
     }
 
+    // Not a JUCE application; the processor's timer needs the message loop that this initialises.
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+
+    if (isOutsideRealTimeChild (argc, argv))
+    {
+        // Its parent's empty home folder comes with HOME.
+        const juce::ScopedJuceInitialiser_GUI juceSystem;
+        return runOutsideRealTimeChild (argv);
+    }
+
     // The processor looks for its default preset under HOME: the run gets an empty home folder,
     // so that it measures the default settings.
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
@@ -91,8 +102,6 @@ int main (int argc, char** argv)
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
-    // Not a JUCE application; the processor's timer needs the message loop that this initialises.
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     const juce::ScopedJuceInitialiser_GUI juceSystem;
 
     printMachine();

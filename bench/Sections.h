@@ -18,6 +18,14 @@ void runStateReadingSection (Targets& targets);
     records targets for the smallest blocks. */
 void runPreparedBlocksSection (Targets& targets);
 
-/** Blocks paced in real time under a CPU load, with and without "Freeze Size" automation; prints
-    the mean, p99, p99.9 and worst block time beside the period. */
+/** Blocks paced in real time under a CPU load, with and without "Freeze Size" automation, and in
+    child processes whose audio thread this process makes real-time from outside; prints the mean,
+    p99, p99.9 and worst block time beside the period. */
 void runRealTimeSection();
+
+/** True when the arguments make this program a child of the real-time run. */
+bool isOutsideRealTimeChild (int argc, char** argv);
+
+/** A child of the real-time run: its rows for one block size, each audio thread made real-time by
+    the parent; returns the exit code. */
+int runOutsideRealTimeChild (char** argv);

@@ -4,13 +4,14 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace TessaroDSP
 {
 namespace
 {
-/** juce::Thread's timeout for waiting until the thread has exited, however long that takes. */
+/** juce::Thread's timeout for waiting without a limit. */
 constexpr int waitWithoutLimit = -1;
 
 /** The lowest static priority of the real-time policies on Linux. */
@@ -22,11 +23,15 @@ bool isRealTime (int policy)
 }
 } // namespace
 
-ConvolverBackgroundThread::ConvolverBackgroundThread (Convolver* ownerToUse)
-    : juce::Thread ("ConvolverBackgroundThread")
+ConvolverBackgroundThread::ConvolverBackgroundThread (Convolver& ownerToUse, std::size_t stackBytes)
+    : juce::Thread (workerName, stackBytes)
     , owner (ownerToUse)
 {
-    startThread (juce::Thread::Priority::high);
+    // Refused when the system has no thread or memory left for it: the owner then runs its jobs
+    // itself. Once created the thread runs at once; waiting for it gives its kernel id to the
+    // scheduling calls from the first hand-over on.
+    if (startThread (juce::Thread::Priority::high))
+        started.wait (waitWithoutLimit);
 }
 
 ConvolverBackgroundThread::~ConvolverBackgroundThread()
@@ -40,19 +45,21 @@ ConvolverBackgroundThread::~ConvolverBackgroundThread()
 
 void ConvolverBackgroundThread::run()
 {
+    workerThreadId = (pid_t) syscall (SYS_gettid);
+    started.signal();
+
     // The job is audio work: flush denormals here as the audio thread does.
     const juce::ScopedNoDenormals noDenormals;
 
     while (!threadShouldExit())
     {
         // A notify that comes before this wait is kept by the thread's event until it is reached.
-        wait (-1);
+        wait (waitWithoutLimit);
 
         if (threadShouldExit())
             return;
 
-        owner->runBackgroundJob();
-        owner->backgroundEvent.signal();
+        owner.runQueuedJob();
     }
 }
 
@@ -71,7 +78,7 @@ void ConvolverBackgroundThread::followCallerScheduling() noexcept
     // Refused without the permission for real-time scheduling (EPERM): the worker then keeps its
     // scheduling, and is not asked again until the caller's changes.
     const sched_param param{ wanted.priority };
-    pthread_setschedparam ((pthread_t) getThreadId(), wanted.policy, &param);
+    sched_setscheduler (workerThreadId, wanted.policy, &param);
     requested = wanted;
 }
 
@@ -95,10 +102,10 @@ ConvolverBackgroundThread::Scheduling ConvolverBackgroundThread::callingThreadSc
 ConvolverBackgroundThread::Scheduling
 ConvolverBackgroundThread::workerSchedulingFor (const Scheduling& caller) noexcept
 {
-    if (!isRealTime (caller.policy))
+    if (!isRealTime (caller.policy) || caller.priority <= lowestRealTimePriority)
         return {};
 
-    return { caller.policy, juce::jmax (lowestRealTimePriority, caller.priority - 1) };
+    return { caller.policy, caller.priority - 1 };
 }
 
 } // namespace TessaroDSP

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <dirent.h>
+#include <fstream>
 #include <linux/capability.h>
 #include <sched.h>
 #include <set>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -46,6 +49,54 @@ private:
     const int jobMs;
     juce::WaitableEvent& jobBegun;
     std::atomic<int>& jobsEnded;
+};
+
+/** A thread's priority as the kernel applies it now, lent priorities included: its nice value plus
+    20 for normal scheduling, minus one less its real-time priority (field 18 of its stat). */
+int appliedPriority (pid_t thread)
+{
+    std::ifstream stat ("/proc/self/task/" + std::to_string (thread) + "/stat");
+    std::string text;
+    std::getline (stat, text);
+    std::istringstream fields (text.substr (text.rfind (')') + 2)); // from field 3 on
+    std::string field;
+
+    for (int i = 3; i <= 18 && fields >> field; ++i)
+    {
+    }
+
+    return std::atoi (field.c_str());
+}
+
+/** A convolver whose worker, in each job, waits until the kernel applies priority priorityToSee
+    to it or a minute has passed, and records whether it did. */
+class PriorityWatchingConvolver : public HandOverConvolver
+{
+public:
+    explicit PriorityWatchingConvolver (int priorityToSee)
+        : awaited (priorityToSee)
+    {
+    }
+
+    juce::WaitableEvent jobBegun;
+    bool sawPriority = false; // handed over with the job
+
+protected:
+    void runBackgroundJob() override
+    {
+        const auto self = (pid_t) syscall (SYS_gettid);
+        const auto giveUp = juce::Time::getMillisecondCounter() + 60000;
+        jobBegun.signal();
+
+        while (!(sawPriority = appliedPriority (self) == awaited) &&
+               juce::Time::getMillisecondCounter() < giveUp)
+            std::this_thread::yield();
+
+        HandOverConvolver::runBackgroundJob();
+    }
+
+private:
+    const int awaited;
 };
 
 /** A scheduling policy with its static priority, as the kernel reports it. */
@@ -95,13 +146,22 @@ Scheduling schedulingOf (pid_t thread)
     return { sched_getscheduler (thread) & ~SCHED_RESET_ON_FORK, param.sched_priority };
 }
 
+/** The name the kernel shows for a thread of this process. */
+std::string kernelThreadName (pid_t thread)
+{
+    std::ifstream comm ("/proc/self/task/" + std::to_string (thread) + "/comm");
+    std::string name;
+    std::getline (comm, name);
+    return name;
+}
+
 /** A convolver with a response for its worker, and the kernel's id of that worker. */
 struct WorkerUnderTest
 {
     WorkerUnderTest()
     {
         const auto before = threadIds();
-        convolver = std::make_unique<HandOverConvolver>();
+        convolver = std::make_unique<HandOverConvolver>(); // returns once its worker runs
 
         for (const auto id : threadIds())
             if (before.count (id) == 0)
@@ -182,21 +242,81 @@ private:
 };
 } // namespace
 
+namespace TessaroDSP
+{
+/** Prints a scheduling of the worker's for a failed expectation. */
+std::ostream& operator<< (std::ostream& stream, const ConvolverBackgroundThread::Scheduling& scheduling)
+{
+    return stream << ::Scheduling{ scheduling.policy, scheduling.priority };
+}
+} // namespace TessaroDSP
+
 TEST (ConvolverBackgroundThreadTest, RunsUnderItsNameUntilDestroyed)
 {
-    TessaroDSP::Convolver owner;
-    auto worker = std::make_unique<TessaroDSP::ConvolverBackgroundThread> (&owner);
+    // The system keeps at most 15 characters of a thread name and refuses a longer one, which
+    // leaves the worker showing its creator's name in ps and profilers.
+    ASSERT_LE (std::strlen (TessaroDSP::ConvolverBackgroundThread::workerName), 15u);
 
-    EXPECT_EQ (worker->getThreadName(), juce::String ("ConvolverBackgroundThread"));
-    EXPECT_TRUE (worker->isThreadRunning());
+    auto under = std::make_unique<WorkerUnderTest>();
+    ASSERT_NE (under->worker, 0);
+    EXPECT_EQ (kernelThreadName (under->worker), TessaroDSP::ConvolverBackgroundThread::workerName);
 
-    EXPECT_TRUE (returnsWithinAMinute ([&] { worker.reset(); })) << "the sleeping worker leaves when asked";
+    EXPECT_TRUE (returnsWithinAMinute ([&] { under.reset(); })) << "the sleeping worker leaves when asked";
+}
+
+TEST (ConvolverBackgroundThreadTest, WorkerSchedulingIsStrictlyBelowARealTimeCaller)
+{
+    using Scheduling = TessaroDSP::ConvolverBackgroundThread::Scheduling;
+    const Scheduling normalScheduling{ SCHED_OTHER, 0 };
+
+    const struct
+    {
+        Scheduling caller, worker;
+    } cases[] = {
+        { { SCHED_FIFO, 70 }, { SCHED_FIFO, 69 } }, { { SCHED_FIFO, 99 }, { SCHED_FIFO, 98 } },
+        { { SCHED_RR, 30 }, { SCHED_RR, 29 } },     { { SCHED_FIFO, 2 }, { SCHED_FIFO, 1 } },
+        { { SCHED_FIFO, 1 }, normalScheduling }, // nothing real-time is below the lowest priority
+        { { SCHED_RR, 1 }, normalScheduling },      { normalScheduling, normalScheduling },
+        { { SCHED_BATCH, 0 }, normalScheduling },   { { SCHED_IDLE, 0 }, normalScheduling },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (TessaroDSP::ConvolverBackgroundThread::workerSchedulingFor (c.caller), c.worker)
+            << "caller " << c.caller;
+}
+
+TEST (ConvolverBackgroundThreadingTest, WhereTheWorkerCannotBeCreatedItsJobsRunInPlace)
+{
+    // Thread or memory limits can refuse the worker (here, a stack no address space holds). Its
+    // jobs then run on the thread that hands them over: neither that thread nor the one that waits
+    // for the job waits for ever, destruction returns, and a real-time caller keeps its own
+    // scheduling (there is no worker's to change).
+    const auto ir = ConvolutionTestSignals::decayingNoise (3000, 39);
+    const auto caller = realTimePermitted() ? Scheduling{ SCHED_FIFO, 20 } : normal;
+    WorkerGate gate;
+    const auto before = threadIds();
+
+    EXPECT_TRUE (returnsWithinAMinute (
+        [&]
+        {
+            HandOverConvolver convolver (stackTheSystemCannotGive, gate);
+            EXPECT_EQ (threadIds().size(), before.size() + 1) << "only this guard's thread was added";
+            convolver.init (64, 256, ir.data(), (int) ir.size());
+
+            onThreadWith (caller,
+                          [&]
+                          {
+                              handOver (convolver, 3);
+                              EXPECT_EQ (schedulingOf (0), caller) << "the caller's own scheduling";
+                          });
+        }));
 }
 
 TEST (ConvolverBackgroundThreadingTest, RunsEachJobHandedOverAndThenSignalsItsOwner)
 {
-    // Each wait returns only once the worker has run the job and signalled. The first hand-over
-    // follows the construction at once, often before the worker first waits: it must be kept.
+    // Each wait returns only once the job has run, on the worker or taken back by the waiting
+    // thread. The first hand-over follows the construction at once, often before the worker first
+    // waits: it must be kept.
     const auto ir = ConvolutionTestSignals::decayingNoise (3000, 36);
 
     EXPECT_TRUE (returnsWithinAMinute (
@@ -250,7 +370,8 @@ TEST (ConvolverBackgroundThreadingTest, WorkerRunsOneRealTimeStepBelowARealTimeC
     } cases[] = {
         { { SCHED_FIFO, 20 }, { SCHED_FIFO, 19 } },
         { { SCHED_RR, 30 }, { SCHED_RR, 29 } },
-        { { SCHED_FIFO, 1 }, { SCHED_FIFO, 1 } }, // there is nothing real-time below 1
+        { { SCHED_FIFO, 2 }, { SCHED_FIFO, 1 } },
+        { { SCHED_FIFO, 1 }, normal }, // nothing real-time is below the lowest priority
     };
 
     for (const auto& c : cases)
@@ -326,4 +447,24 @@ TEST (ConvolverBackgroundThreadingTest, WorkerStaysNormalAndRunsItsJobsWhereReal
         });
 
     EXPECT_EQ (under.workerScheduling(), normal);
+}
+
+TEST (ConvolverBackgroundThreadingTest, AWaitForAJobUnderWayLendsTheWorkerTheWaitingThreadsPriority)
+{
+    // A worker at normal scheduling (handed its job by a normal thread here; in a host, where the
+    // process may not set real-time scheduling) runs at a real-time waiter's priority while that
+    // waiter waits for its job, so that no normal work keeps it from the CPU meanwhile.
+    if (!realTimePermitted())
+        GTEST_SKIP() << "a real-time waiter cannot be made here";
+
+    constexpr Scheduling waiter{ SCHED_FIFO, 20 };
+    const auto ir = ConvolutionTestSignals::decayingNoise (3000, 44);
+    PriorityWatchingConvolver convolver (-1 - waiter.priority);
+    convolver.init (64, 256, ir.data(), (int) ir.size());
+
+    convolver.startBackgroundProcessing();
+    convolver.jobBegun.wait (-1);
+    onThreadWith (waiter, [&] { convolver.waitForBackgroundProcessing(); });
+
+    EXPECT_TRUE (convolver.sawPriority) << "the worker ran its job without the waiter's priority";
 }

@@ -5,6 +5,7 @@
 #include "HandOverConvolver.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
 #include <cmath>
@@ -38,6 +39,8 @@ StreamResult processOnAudioThread (TessaroDSP::Convolver& convolver, const std::
     std::thread audioThread (
         [&]
         {
+            // As a host's audio thread does, and as the worker does for its jobs.
+            const juce::ScopedNoDenormals noDenormals;
             ScopedAllocationCounter allocations;
             processInCalls (convolver, input.data(), result.output.data(), lengths);
 
@@ -47,6 +50,39 @@ StreamResult processOnAudioThread (TessaroDSP::Convolver& convolver, const std::
     audioThread.join();
     return result;
 }
+
+/** Records the thread of every background job; a job that runs on another thread than the one that
+    created the convolver (its worker, or a guard thread) signals jobBegun and then takes jobMs more. */
+class RecordingConvolver : public HandOverConvolver
+{
+public:
+    RecordingConvolver (WorkerGate& gate, int jobMsToUse)
+        : HandOverConvolver (0, gate)
+        , jobMs (jobMsToUse)
+    {
+    }
+
+    std::vector<std::thread::id> jobThreads; // each entry handed over with its job
+    juce::WaitableEvent jobBegun;
+
+protected:
+    void runBackgroundJob() override
+    {
+        jobThreads.push_back (std::this_thread::get_id());
+
+        if (std::this_thread::get_id() != creator)
+        {
+            jobBegun.signal();
+            juce::Thread::sleep (jobMs);
+        }
+
+        HandOverConvolver::runBackgroundJob();
+    }
+
+private:
+    const int jobMs;
+    const std::thread::id creator = std::this_thread::get_id();
+};
 
 /** What the audio thread saw between one init and the next marking. */
 struct Epoch
@@ -230,4 +266,79 @@ TEST (ConvolverThreadingTest, DestructionWaitsForAJobInFlightAndReturnsWhenIdle)
                 }
             }
         }));
+}
+
+TEST (ConvolverThreadingTest, AJobTheWorkerHasNotClaimedIsTakenBackAndOneUnderWayIsWaitedFor)
+{
+    // A worker held from the CPU (here, at its gate) must not hold up the thread that waits for
+    // its job: that thread runs the job itself. A job the worker has claimed stays with it.
+    constexpr int jobMs = 50;
+    const auto ir = decayingNoise (3000, 40);
+    const auto self = std::this_thread::get_id();
+    WorkerGate gate;
+    RecordingConvolver convolver (gate, jobMs);
+    convolver.init (headSize, tailSize, ir.data(), (int) ir.size());
+
+    gate.close();
+    convolver.startBackgroundProcessing();
+    gate.waitUntilWorkerHeld();
+    EXPECT_TRUE (returnsWithinAMinute ([&] { convolver.waitForBackgroundProcessing(); }))
+        << "waited for a worker that had not started the job";
+    ASSERT_EQ (convolver.jobThreads.size(), 1u);
+    EXPECT_NE (convolver.jobThreads[0], self) << "taken back by the guard's thread, which waited";
+    gate.open();
+    convolver.jobBegun.reset(); // signalled by the guard's thread, which ran the first job
+
+    convolver.startBackgroundProcessing();
+    convolver.jobBegun.wait (-1);
+    convolver.waitForBackgroundProcessing();
+    ASSERT_EQ (convolver.jobThreads.size(), 2u) << "the job under way was run once, to its end";
+    EXPECT_NE (convolver.jobThreads[1], self);
+    EXPECT_NE (convolver.jobThreads[1], convolver.jobThreads[0]) << "it ran on the worker";
+}
+
+TEST (ConvolverThreadingTest, OutputIsTheSameWhicheverThreadRunsTheJobs)
+{
+    // The worker runs every job, or is held so that the audio thread takes each back, or could not
+    // be created so that each runs in place: the same bits come out, with no allocation.
+    const auto ir = decayingNoise (3000, 41);
+    const auto input = noise (20000, 42);
+    const auto lengths = callLengths ((int) input.size(), 0, 300, 43);
+
+    const struct
+    {
+        const char* name;
+        std::size_t workerStack;
+        bool holdWorker;
+    } cases[] = { { "on the worker", 0, false },
+                  { "taken back from a held worker", 0, true },
+                  { "in place without a worker", stackTheSystemCannotGive, false } };
+
+    std::vector<float> reference;
+
+    for (const auto& c : cases)
+    {
+        WorkerGate gate;
+        HandOverConvolver convolver (c.workerStack, gate);
+        convolver.init (headSize, tailSize, ir.data(), (int) ir.size());
+
+        if (c.holdWorker)
+            gate.close();
+
+        const auto result = processOnAudioThread (convolver, input, lengths);
+        convolver.waitForBackgroundProcessing(); // takes the last job back from a held worker
+        gate.open();
+
+        EXPECT_EQ (result.allocations, 0u) << c.name;
+
+        if (reference.empty())
+        {
+            reference = result.output;
+            EXPECT_LT (maxError (reference, directConvolution (input, ir)), tolerance);
+        }
+        else
+        {
+            EXPECT_TRUE (result.output == reference) << c.name;
+        }
+    }
 }
