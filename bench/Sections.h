@@ -21,3 +21,7 @@ void runPreparedBlocksSection (Targets& targets);
 /** Blocks paced in real time under a CPU load, with and without "Freeze Size" automation; prints
     the mean, p99, p99.9 and worst block time beside the period. */
 void runRealTimeSection();
+
+/** An idle prepared processor under JUCE's blocking message loop beside the loop alone: the
+    process's CPU time, voluntary context switches and timer ticks per second; records targets. */
+void runIdleSection (Targets& targets);
