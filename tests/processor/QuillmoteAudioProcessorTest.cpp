@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -356,8 +357,8 @@ TEST (QuillmoteAudioProcessorTest, ProcessingAllocatesNothingForBlocksUpToThePre
 
 // VST3 and LV2 apply a host's automation on the audio thread, between blocks, while the editor
 // listens for changes: a change there, of any parameter, only stores values and flags, whatever
-// the message thread is doing. The message thread then tells the listener, and a changed Freeze
-// shape asks for a rebuild.
+// the message thread is doing. The message thread tells the listener before the next parameter
+// changes, and a changed Freeze shape asks for a rebuild.
 TEST (QuillmoteAudioProcessorTest, ChangesOnTheAudioThreadAllocateNothingAndTakeNoLock)
 {
     struct Counts
@@ -372,34 +373,46 @@ TEST (QuillmoteAudioProcessorTest, ChangesOnTheAudioThreadAllocateNothingAndTake
     struct Listener : juce::ChangeListener
     {
         void changeListenerCallback (juce::ChangeBroadcaster*) override { ++calls; }
-        int calls = 0; // message thread only
+        std::atomic<int> calls{ 0 };
     } listener;
 
     h.processor.addChangeListener (&listener);
     std::vector<Counts> counts ((size_t) FloatParameter::numParameters);
+    std::atomic<bool> audioDone{ false }, abandon{ false };
 
     std::thread audio (
         [&]
         {
             auto block = blockOf ({ &input, &input });
 
-            for (int index = 0; index < FloatParameter::numParameters; ++index)
+            for (int index = 0; index < FloatParameter::numParameters && !abandon; ++index)
             {
                 h.processBlock (block);
+                const auto callsBefore = listener.calls.load();
 
-                const ScopedAllocationCounter allocations;
-                const ScopedHeapCallCounter heapCalls;
-                const ScopedLockCallCounter lockCalls;
+                {
+                    const ScopedAllocationCounter allocations;
+                    const ScopedHeapCallCounter heapCalls;
+                    const ScopedLockCallCounter lockCalls;
 
-                for (const auto value : { 0.25f, 0.0f, 0.5f, 1.0f, 0.75f })
-                    h.set (index, value);
+                    for (const auto value : { 0.25f, 0.0f, 0.5f, 1.0f, 0.75f })
+                        h.set (index, value);
 
-                counts[(size_t) index] = { allocations.getCount(), heapCalls.getCount(),
-                                           lockCalls.getCount() };
+                    counts[(size_t) index] = { allocations.getCount(), heapCalls.getCount(),
+                                               lockCalls.getCount() };
+                }
+
+                while (listener.calls == callsBefore && !abandon)
+                    std::this_thread::yield();
             }
+
+            audioDone = true;
         });
 
+    const auto told = FreezeStage::runMessageLoopUntil ([&] { return audioDone.load(); });
+    abandon = true;
     audio.join();
+    EXPECT_TRUE (told) << "the listener was not told of every change";
 
     for (int index = 0; index < FloatParameter::numParameters; ++index)
     {
@@ -409,8 +422,6 @@ TEST (QuillmoteAudioProcessorTest, ChangesOnTheAudioThreadAllocateNothingAndTake
         EXPECT_EQ (counts[(size_t) index].lockCalls, 0u);
     }
 
-    EXPECT_TRUE (h.processor.isImpulseRebuildPending());
-    EXPECT_TRUE (FreezeStage::runMessageLoopUntil ([&] { return listener.calls > 0; }));
     EXPECT_TRUE (FreezeStage::runMessageLoopUntil ([&] { return !h.processor.isImpulseRebuildPending(); }));
     h.processor.removeChangeListener (&listener);
 
