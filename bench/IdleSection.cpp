@@ -15,6 +15,7 @@
 #include <memory>
 #include <sys/resource.h>
 #include <thread>
+#include <time.h>
 
 namespace juce
 {
@@ -49,13 +50,15 @@ struct Usage
     long voluntarySwitches = 0;
 };
 
-/** The whole process's CPU time and voluntary context switches so far, all threads together. */
+/** The whole process's CPU time and voluntary context switches so far, all threads together. The
+    time is the scheduler's own account, exact, where getrusage's is sampled at the kernel's tick. */
 Usage processUsage()
 {
+    timespec cpu{};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &cpu);
     rusage usage{};
     getrusage (RUSAGE_SELF, &usage);
-    const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + 1.0e-6 * (double) t.tv_usec; };
-    return { seconds (usage.ru_utime) + seconds (usage.ru_stime), usage.ru_nvcsw };
+    return { (double) cpu.tv_sec + 1.0e-9 * (double) cpu.tv_nsec, usage.ru_nvcsw };
 }
 
 /** Runs the blocking message loop for idleSeconds; returns the process's usage per second. The
