@@ -24,10 +24,6 @@ constexpr float maximumDelayIndex = 200.0f;
 constexpr int rebuildTimerIntervalMs = 6;
 constexpr int ticksBeforeRebuild = 2; // ticks counted before the one that rebuilds, the third
 
-// While nothing is pending: a change made on another thread is noticed within this, and an idle
-// processor wakes the message thread 12.5 times a second.
-constexpr int idleTimerIntervalMs = 80;
-
 /** The level, relative to what entered it, at which the comb counts as silent again. */
 constexpr double combRingDownDecibels = -100.0;
 
@@ -127,7 +123,7 @@ QuillmoteAudioProcessor::QuillmoteAudioProcessor (ParameterCreatedHook parameter
             timerCallback();
             return getNextTimerInterval();
         },
-        idleTimerIntervalMs);
+        rebuildTimerIntervalMs);
 }
 
 QuillmoteAudioProcessor::~QuillmoteAudioProcessor()
@@ -594,10 +590,12 @@ void QuillmoteAudioProcessor::noteParameterChange() noexcept
 {
     // On the message thread the listeners are told by a change message, as ever, and the timer is
     // hurried, which keeps the debounce of a change made there what it always was. Elsewhere, the
-    // audio thread included, only the flag is raised: posting a message allocates and locks. JUCE's
-    // own test for the message thread locks too, hence the thread the timer last ticked on.
-    if (timer != nullptr &&
-        juce::Thread::getCurrentThreadId() == messageThreadId.load (std::memory_order_relaxed))
+    // audio thread included, the flag is raised and the timer woken, neither of which allocates or
+    // locks: posting a message does both.
+    if (timer == nullptr)
+        return;
+
+    if (isMessageThread())
     {
         sendChangeMessage();
         timer->hurry (rebuildTimerIntervalMs);
@@ -605,6 +603,23 @@ void QuillmoteAudioProcessor::noteParameterChange() noexcept
     }
 
     listenersOwed.store (true, std::memory_order_release);
+    timer->wake();
+}
+
+bool QuillmoteAudioProcessor::isMessageThread() const noexcept
+{
+    // JUCE's own test locks; the thread the timer last ticked on is the message thread.
+    return juce::Thread::getCurrentThreadId() == messageThreadId.load (std::memory_order_relaxed);
+}
+
+void QuillmoteAudioProcessor::tellListenersSoon() noexcept
+{
+    listenersOwed.store (true, std::memory_order_release);
+
+    if (isMessageThread())
+        timer->hurry (rebuildTimerIntervalMs);
+    else
+        timer->wake();
 }
 
 bool QuillmoteAudioProcessor::isImpulseRebuildPending() const noexcept
@@ -650,8 +665,10 @@ void QuillmoteAudioProcessor::timerCallback()
 
 int QuillmoteAudioProcessor::getNextTimerInterval() const noexcept
 {
-    return prepared.load (std::memory_order_acquire) && isImpulseRebuildPending() ? rebuildTimerIntervalMs
-                                                                                  : idleTimerIntervalMs;
+    // While there is nothing to do the timer stands still; a change wakes it.
+    const auto busy = (prepared.load (std::memory_order_acquire) && isImpulseRebuildPending()) ||
+                      listenersOwed.load (std::memory_order_acquire);
+    return busy ? rebuildTimerIntervalMs : 0;
 }
 
 void QuillmoteAudioProcessor::debounceImpulseRebuild()
@@ -737,7 +754,7 @@ void QuillmoteAudioProcessor::rebuildImpulseResponse()
     freezeConvolverR->init (headBlockSize, FreezeImpulseShaper::tailBlockSize, response.get(), length);
 
     builtResponse.store (request, std::memory_order_release);
-    listenersOwed.store (true, std::memory_order_release);
+    tellListenersSoon();
 }
 
 //==============================================================================

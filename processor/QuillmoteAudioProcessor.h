@@ -30,13 +30,16 @@
 
     Threads. Parameters are set on any thread: the message thread, a host's own thread, or the
     audio thread, where VST3 and LV2 apply automation. A change there only stores values and
-    atomics, so that it never allocates, locks or waits:
+    atomics and wakes the timer (ReleasableTimer::wake, a semaphore post), so that it never
+    allocates, locks or waits:
     - A change of a value the Freeze response depends on ("Freeze Size", "Freeze Fade Out",
       "Freeze HighPass"; setting the value a parameter already has is no change) stores the new
       setting and then counts a request in requestedResponse. That is all it does: it never touches
       the convolvers.
     - Every call of setValue tells the change listeners: on the message thread by a change message,
-      elsewhere by raising listenersOwed, which the timer's next tick clears as it tells them.
+      elsewhere by raising listenersOwed and waking the timer, whose next tick clears the flag as
+      it tells them. The message thread is recognised as the thread the timer last ticked on
+      (messageThreadId), because JUCE's own test takes a lock.
     The response is ready while builtResponse equals requestedResponse; processFreeze runs the
     convolvers only then, under processLock. A rebuild, under impulseLock, reads the request first
     and the settings after it, hands the convolvers over (it passes processLock, so that a Freeze
@@ -48,12 +51,12 @@
     Nothing is built before the first prepareToPlay: the rate is not known until then.
 
     The timer (a ReleasableTimer, so that the processor may be deleted on any thread without the
-    MessageManagerLock) ticks on the message thread every idleTimerIntervalMs while nothing is
-    pending, which is how a change made on another thread is noticed. While a request is pending
-    and the processor prepared it ticks every rebuildTimerIntervalMs and rebuilds at the third tick
-    after the latest request it has seen; a change made on the message thread brings the fast
-    ticks on at once. The destructor releases the timer first: a tick under way ends before it
-    returns, and none runs after.
+    MessageManagerLock) stands still while nothing is pending or owed to the listeners: an idle
+    processor costs nothing. A change brings it on at once, hurried on the message thread, woken
+    elsewhere; it then ticks every rebuildTimerIntervalMs and, once the processor is prepared,
+    rebuilds at the third tick after the latest request it has seen, and stops after the tick that
+    finds nothing left to do. The destructor releases the timer first: a tick under way ends
+    before it returns, and none runs after.
 */
 class QuillmoteAudioProcessor : public juce::AudioProcessor, public juce::ChangeBroadcaster
 {
@@ -202,6 +205,8 @@ private:
     void loadImpulseResponse();
     void scheduleImpulseRebuild() noexcept;
     void noteParameterChange() noexcept;
+    bool isMessageThread() const noexcept;
+    void tellListenersSoon() noexcept;
     void prepareImpulseResponse();
     void buildPendingResponseIfPrepared();
     void debounceImpulseRebuild();

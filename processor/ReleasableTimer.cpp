@@ -2,20 +2,27 @@
 
 std::atomic<int> ReleasableTimer::numAlive{ 0 };
 
-ReleasableTimer* ReleasableTimer::start (Tick tick, int intervalMs)
+ReleasableTimer* ReleasableTimer::start (Tick tick, int wakeIntervalMs)
 {
-    return new ReleasableTimer (std::move (tick), intervalMs);
+    return new ReleasableTimer (std::move (tick), wakeIntervalMs);
 }
 
-ReleasableTimer::ReleasableTimer (Tick tickToRun, int intervalMs)
+ReleasableTimer::ReleasableTimer (Tick tickToRun, int wakeInterval)
     : tick (std::move (tickToRun))
+    , wakeIntervalMs (wakeInterval)
 {
     ++numAlive;
-    startTimer (intervalMs);
+    sem_init (&wakeSignal, 0, 0);
+    waker = std::thread ([this] { runWaker(); });
 }
 
 ReleasableTimer::~ReleasableTimer()
 {
+    wakerExiting = true;
+    sem_post (&wakeSignal);
+    waker.join();
+    sem_destroy (&wakeSignal);
+
     stopTimer();
     --numAlive;
 }
@@ -27,8 +34,39 @@ int ReleasableTimer::getNumAlive() noexcept
 
 void ReleasableTimer::hurry (int intervalMs)
 {
-    if (getTimerInterval() > intervalMs)
+    const std::lock_guard<std::recursive_mutex> lock (tickLock);
+    tickWithin (intervalMs);
+}
+
+void ReleasableTimer::tickWithin (int intervalMs)
+{
+    if (!isTimerRunning() || getTimerInterval() > intervalMs)
         startTimer (intervalMs);
+}
+
+void ReleasableTimer::wake() noexcept
+{
+    if (!wakePosted.exchange (true, std::memory_order_acq_rel))
+        sem_post (&wakeSignal);
+}
+
+void ReleasableTimer::runWaker()
+{
+    while (true)
+    {
+        while (sem_wait (&wakeSignal) != 0) // interrupted by a signal
+        {
+        }
+
+        if (wakerExiting)
+            return;
+
+        wakePosted = false;
+        const std::lock_guard<std::recursive_mutex> lock (tickLock);
+
+        if (!released)
+            tickWithin (wakeIntervalMs);
+    }
 }
 
 void ReleasableTimer::release()
@@ -43,42 +81,39 @@ void ReleasableTimer::release()
         return;
     }
 
-    if (messageManager->isThisTheMessageThread())
-    {
-        released = true;
-        return;
-    }
-
-    const std::lock_guard<std::mutex> lock (tickLock);
+    const std::lock_guard<std::recursive_mutex> lock (tickLock);
     released = true;
+
+    // The callback that deletes the timer; it reads released under the lock, after this.
+    tickWithin (1);
 }
 
 void ReleasableTimer::timerCallback()
 {
-    auto nextIntervalMs = getTimerInterval();
     bool gone = false;
 
     {
-        // released is read under the lock: a release on another thread has then left the lock
-        // too, and the timer may go.
-        const std::lock_guard<std::mutex> lock (tickLock);
+        const std::lock_guard<std::recursive_mutex> lock (tickLock);
 
         if (!released)
         {
             ticking = true;
-            nextIntervalMs = tick();
+            const auto nextIntervalMs = tick();
             ticking = false;
+
+            if (released)
+                ; // released from within the tick
+            else if (nextIntervalMs <= 0)
+                stopTimer();
+            else if (nextIntervalMs != getTimerInterval())
+                startTimer (nextIntervalMs);
         }
 
+        // Read under the lock: a release on another thread has then left it too, and the timer
+        // may go.
         gone = released;
     }
 
     if (gone)
-    {
         delete this;
-        return;
-    }
-
-    if (nextIntervalMs != getTimerInterval())
-        startTimer (nextIntervalMs);
 }

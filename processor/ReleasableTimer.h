@@ -5,30 +5,43 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <semaphore.h>
+#include <thread>
 
-/** A timer on the message thread that its owner may let go of on any thread, even one that the
-    message thread is waiting for.
+/** A timer on the message thread that stands still while it has nothing to do, that any thread
+    (the audio thread included) can wake without allocating or locking, and that its owner may let
+    go of on any thread, even one that the message thread is waiting for.
 
-    A juce::Timer may be deleted only where its callback cannot be running or about to run, which
-    off the message thread takes the MessageManagerLock; a host that deletes a plug-in on a worker
-    thread while its message thread waits for that worker then deadlocks. This timer lives on the
-    heap and deletes itself: release() on the message thread deletes it at once; on another thread
-    it waits for a tick under way to end, from then on no tick runs, and the next callback deletes
-    the timer. A tick and a release on another thread are kept apart by tickLock.
+    Waking: wake() raises a flag and, for the first wake since the last one was taken, posts a
+    semaphore; a thread of the timer's own, asleep on that semaphore, then starts the timer. Posting
+    a semaphore neither allocates nor locks, where posting a message to the message thread does both.
+    Starting and stopping happen only under tickLock, and a tick that stops the timer does so under
+    it too, so a wake that comes while a tick decides to stop restarts the timer after the stop.
+
+    Releasing: a juce::Timer may be deleted only where its callback cannot be running or about to
+    run, which off the message thread takes the MessageManagerLock, and that deadlocks when the
+    message thread waits for the deleting thread. This timer lives on the heap and deletes itself:
+    release() on the message thread deletes it at once; on another thread it waits for a tick under
+    way to end (tickLock), from then on no tick runs, and the timer's next callback deletes it. Its
+    own thread never calls the owner.
 */
 class ReleasableTimer final : private juce::Timer
 {
 public:
-    /** What each tick runs, on the message thread: returns the milliseconds until the next tick. */
+    /** What each tick runs, on the message thread: returns the milliseconds until the next tick, or
+        0 to stand still until hurried or woken. */
     using Tick = std::function<int()>;
 
-    /** A new timer that runs tick intervalMs from now, and then as tick asks; the caller ends it
-        with release(), never by deleting it. */
-    static ReleasableTimer* start (Tick tick, int intervalMs);
+    /** A new timer, standing still, that runs tick when hurried or woken; wake() starts it ticking
+        every wakeIntervalMs. The caller ends it with release(), never by deleting it. */
+    static ReleasableTimer* start (Tick tick, int wakeIntervalMs);
 
-    /** Message thread only: brings the next tick forward to at most intervalMs from now, unless the
-        timer already ticks at least that often. */
+    /** Message thread only: the next tick comes within intervalMs, and ticks follow at least that
+        often until a tick asks otherwise. */
     void hurry (int intervalMs);
+
+    /** Any thread, without allocating or locking: the timer ticks soon, on the message thread. */
+    void wake() noexcept;
 
     /** Any thread, once: from its return on, tick is never run again; the timer deletes itself, at
         once on the message thread, at its next callback elsewhere. */
@@ -38,14 +51,21 @@ public:
     static int getNumAlive() noexcept;
 
 private:
-    ReleasableTimer (Tick tick, int intervalMs);
+    ReleasableTimer (Tick tick, int wakeIntervalMs);
     ~ReleasableTimer() override;
 
     void timerCallback() override;
+    void runWaker();
+    void tickWithin (int intervalMs);
 
     const Tick tick;
-    std::mutex tickLock; // held while tick runs; a release on another thread waits for it
+    const int wakeIntervalMs;
+    std::recursive_mutex tickLock; // held while tick runs and while the timer starts or stops
     std::atomic<bool> released{ false };
-    bool ticking = false; // message thread only: tick is on the stack
+    bool ticking = false;                  // message thread only: tick is on the stack
+    std::atomic<bool> wakePosted{ false }; // a wake not yet taken by the waker
+    std::atomic<bool> wakerExiting{ false };
+    sem_t wakeSignal;
+    std::thread waker;
     static std::atomic<int> numAlive;
 };

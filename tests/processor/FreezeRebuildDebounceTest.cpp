@@ -49,8 +49,8 @@ protected:
 };
 } // namespace
 
-// Not prepared yet, the rate is not known: the timer ticks but builds nothing, and Freeze stays
-// silent until the first prepare builds the response for its rate.
+// Not prepared yet, the rate is not known: changes bring the timer's ticks on, but it builds
+// nothing, and Freeze stays silent until the first prepare builds the response for its rate.
 TEST_F (FreezeRebuildDebounceTest, NothingIsBuiltBeforeTheFirstPrepare)
 {
     constexpr int ticksToRun = 3;
@@ -60,7 +60,12 @@ TEST_F (FreezeRebuildDebounceTest, NothingIsBuiltBeforeTheFirstPrepare)
     isFreezeAudible();
     isFreezeAudible();
 
-    ASSERT_TRUE (FreezeStage::runMessageLoopUntil ([&] { return processor.ticks >= ticksToRun; }));
+    for (int change = 1; change <= ticksToRun; ++change)
+    {
+        const auto ticksBefore = processor.ticks;
+        processor.freezeSizeParam->setValue (0.1f * (float) change);
+        ASSERT_TRUE (FreezeStage::runMessageLoopUntil ([&] { return processor.ticks > ticksBefore; }));
+    }
 
     EXPECT_EQ (processor.getImpulseRebuildCount(), 0);
     EXPECT_TRUE (processor.isImpulseRebuildPending());

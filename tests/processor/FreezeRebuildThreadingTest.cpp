@@ -118,11 +118,11 @@ private:
 // A host constructs the processor on a thread of its own while the message thread runs timers.
 // Construction is held up right after "Freeze Size" has applied its default for as long as three
 // rebuild ticks take and more: no timer may be running then, and no rebuild beside the
-// constructor. Nothing is built before the first prepare either, however long the timer ticks; the
-// prepare builds once.
+// constructor. Nothing is built before the first prepare either, however often changes bring the
+// timer's ticks on; the prepare builds once.
 TEST (FreezeRebuildThreadingTest, NoRebuildRunsBeforeConstructionEndsOrBeforeTheFirstPrepare)
 {
-    constexpr int idleTicksToRun = 3;
+    constexpr int ticksToRun = 3;
     TemporaryHome home;
     const auto timersBefore = ReleasableTimer::getNumAlive();
     std::unique_ptr<ObservedConstruction> processor;
@@ -156,7 +156,12 @@ TEST (FreezeRebuildThreadingTest, NoRebuildRunsBeforeConstructionEndsOrBeforeThe
     EXPECT_EQ (rebuildsWhileHeld, 0);
     EXPECT_EQ (ReleasableTimer::getNumAlive(), timersBefore + 1);
 
-    ASSERT_TRUE (FreezeStage::runMessageLoopUntil ([&] { return processor->ticks >= idleTicksToRun; }));
+    for (int change = 1; change <= ticksToRun; ++change)
+    {
+        const auto ticksBefore = processor->ticks.load();
+        processor->freezeSizeParam->setValue (0.1f * (float) change);
+        ASSERT_TRUE (FreezeStage::runMessageLoopUntil ([&] { return processor->ticks > ticksBefore; }));
+    }
     EXPECT_EQ (processor->getImpulseRebuildCount(), 0);
     EXPECT_TRUE (processor->isImpulseRebuildPending());
 
@@ -399,12 +404,12 @@ TEST (FreezeRebuildThreadingTest, PreparingOnAHostThreadBuildsBesideTheTimer)
 }
 
 // A change is held on its thread right after it has counted its request, as a descheduled UI or
-// automation thread may be, while the message thread notices the request and rebuilds with it.
-// When the change goes on, Freeze plays the response for the new value, and goes on playing it
-// after the host re-prepares.
+// automation thread may be, while the message thread, whose timer an earlier change has brought
+// on, notices the request and rebuilds with it. When the change goes on, Freeze plays the response
+// for the new values, and goes on playing it after the host re-prepares.
 TEST (FreezeRebuildThreadingTest, AChangeHeldAfterItsRequestWhileARebuildRunsIsHeard)
 {
-    constexpr float newSize = 0.3f;
+    constexpr float newSize = 0.3f, newFadeOut = 0.5f;
     TemporaryHome home;
     juce::WaitableEvent changeReleased;
     std::atomic<bool> holdNextRequest{ false }, changeHeld{ false };
@@ -426,11 +431,16 @@ TEST (FreezeRebuildThreadingTest, AChangeHeldAfterItsRequestWhileARebuildRunsIsH
     FreezeStage::processNoiseBlock (processor, block, random); // passes untouched
 
     const auto rebuildsBefore = processor.getImpulseRebuildCount();
+    processor.freezeFadeOutParam->setValue (newFadeOut);
     holdNextRequest = true;
     std::thread automation ([&] { processor.freezeSizeParam->setValue (newSize); });
 
+    // No tick runs until the message loop does: the rebuild that follows sees the held request.
+    while (!changeHeld)
+        std::this_thread::yield();
+
     const auto rebuiltWhileHeld = FreezeStage::runMessageLoopUntil (
-        [&] { return changeHeld && processor.getImpulseRebuildCount() > rebuildsBefore; });
+        [&] { return processor.getImpulseRebuildCount() > rebuildsBefore; });
     changeReleased.signal();
     automation.join();
     ASSERT_TRUE (rebuiltWhileHeld);
@@ -440,6 +450,7 @@ TEST (FreezeRebuildThreadingTest, AChangeHeldAfterItsRequestWhileARebuildRunsIsH
     QuillmoteAudioProcessor fresh;
     FreezeStage::routeAlone (fresh);
     fresh.freezeSizeParam->setValue (newSize);
+    fresh.freezeFadeOutParam->setValue (newFadeOut);
     FreezeStage::prepare (fresh, 48000.0, blockSize);
     FreezeStage::processNoiseBlock (fresh, block, random); // passes untouched
 
