@@ -30,6 +30,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 constexpr double idleSeconds = 5.0;
+constexpr double settleSeconds = 0.5;
 
 /** The processor with its timer's ticks counted. */
 class TickCountingProcessor : public QuillmoteAudioProcessor
@@ -47,7 +48,7 @@ public:
 struct Usage
 {
     double cpuSeconds = 0.0;
-    long voluntarySwitches = 0;
+    double voluntarySwitches = 0.0;
 };
 
 /** The whole process's CPU time and voluntary context switches so far, all threads together. The
@@ -58,21 +59,21 @@ Usage processUsage()
     clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &cpu);
     rusage usage{};
     getrusage (RUSAGE_SELF, &usage);
-    return { (double) cpu.tv_sec + 1.0e-9 * (double) cpu.tv_nsec, usage.ru_nvcsw };
+    return { (double) cpu.tv_sec + 1.0e-9 * (double) cpu.tv_nsec, (double) usage.ru_nvcsw };
 }
 
-/** Runs the blocking message loop for idleSeconds; returns the process's usage per second. The
-    end comes as one message from a thread that sleeps meanwhile. */
-Usage idleUsagePerSecond()
+/** Runs the blocking message loop for the given seconds; returns the process's usage per second.
+    The end comes as one message from a thread that sleeps meanwhile. */
+Usage loopUsagePerSecond (double seconds)
 {
     std::atomic<bool> over{ false };
     const auto before = processUsage();
     const auto start = std::chrono::steady_clock::now();
 
     std::thread ender (
-        [&over]
+        [&over, seconds]
         {
-            std::this_thread::sleep_for (std::chrono::duration<double> (idleSeconds));
+            std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
             juce::MessageManager::callAsync ([&over] { over = true; });
         });
 
@@ -84,32 +85,51 @@ Usage idleUsagePerSecond()
     const auto elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 
     return { (after.cpuSeconds - before.cpuSeconds) / elapsed,
-             (long) ((double) (after.voluntarySwitches - before.voluntarySwitches) / elapsed) };
+             (double) (after.voluntarySwitches - before.voluntarySwitches) / elapsed };
+}
+
+/** The loop's usage once what came before (a prepare's last messages, a deletion) has settled. */
+Usage idleUsagePerSecond()
+{
+    loopUsagePerSecond (settleSeconds);
+    return loopUsagePerSecond (idleSeconds);
+}
+
+void printRow (const char* what, const Usage& usage, const char* ticks)
+{
+    std::printf ("%-48s %10.2f %14.1f %12s\n", what, 1000.0 * usage.cpuSeconds, usage.voluntarySwitches,
+                 ticks);
 }
 } // namespace
 
 void runIdleSection (Targets& targets)
 {
-    std::printf ("\n10. Idle cost: the blocking message loop for %.0f s, per second of the whole process\n",
-                 idleSeconds);
-    std::printf ("%-44s %10s %12s %14s\n", "", "CPU ms", "vol. switches", "timer ticks");
+    std::printf (
+        "\n10. Idle cost: JUCE's blocking message loop for %.0f s, per second of the whole process\n",
+        idleSeconds);
+    std::printf ("%-48s %10s %14s %12s\n", "", "CPU ms", "vol. switches", "timer ticks");
 
-    const auto none = idleUsagePerSecond();
-    std::printf ("%-44s %10.2f %12ld %14s\n", "no processor", 1000.0 * none.cpuSeconds,
-                 none.voluntarySwitches, "-");
-
+    // The processor first: the loop alone is measured after it, with JUCE's timer thread, which the
+    // processor's timer starts and which every JUCE host runs anyway, in both.
     auto processor = std::make_unique<TickCountingProcessor>();
     processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor->prepareToPlay (sampleRate, blockSize);
+    loopUsagePerSecond (settleSeconds);
     const auto ticksBefore = processor->ticks;
-    const auto idle = idleUsagePerSecond();
+    const auto idle = loopUsagePerSecond (idleSeconds);
     const auto ticksPerSecond = (processor->ticks - ticksBefore) / idleSeconds;
+    processor.reset();
+    const auto alone = idleUsagePerSecond();
 
-    std::printf ("%-44s %10.2f %12ld %14.1f\n", "one prepared processor, idle", 1000.0 * idle.cpuSeconds,
-                 idle.voluntarySwitches, ticksPerSecond);
+    printRow ("one prepared processor, idle", idle, juce::String (ticksPerSecond, 1).toRawUTF8());
+    printRow ("the loop alone, after the processor", alone, "-");
 
-    targets.add ("Idle prepared processor: CPU of the whole process per second", 1000.0 * idle.cpuSeconds,
-                 1.0, "ms");
-    targets.add ("Idle prepared processor: message-thread wake-ups (timer ticks) per second", ticksPerSecond,
+    const auto processorCpuMs = 1000.0 * (idle.cpuSeconds - alone.cpuSeconds);
+    const auto processorSwitches = idle.voluntarySwitches - alone.voluntarySwitches;
+    std::printf ("   the processor's own: %.2f ms of CPU and %.1f context switches per second\n",
+                 processorCpuMs, processorSwitches);
+
+    targets.add ("Idle prepared processor: its own CPU time per second", processorCpuMs, 1.0, "ms");
+    targets.add ("Idle prepared processor: its own context switches (wake-ups) per second", processorSwitches,
                  20.0, "/s");
 }
