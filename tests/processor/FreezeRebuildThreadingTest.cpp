@@ -60,6 +60,26 @@ public:
     }
 };
 
+/** Counts, on the message thread, the change messages of a processor while it lives. */
+class ListenerCalls : private juce::ChangeListener
+{
+public:
+    explicit ListenerCalls (QuillmoteAudioProcessor& p)
+        : processor (p)
+    {
+        processor.addChangeListener (this);
+    }
+
+    ~ListenerCalls() override { processor.removeChangeListener (this); }
+
+    int calls = 0;
+
+private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++calls; }
+
+    QuillmoteAudioProcessor& processor;
+};
+
 /** Processes one block of the same noise in both channels; true when the two output channels
     differ anywhere. */
 bool processSameNoiseInBoth (QuillmoteAudioProcessor& processor, juce::AudioBuffer<float>& block,
@@ -465,15 +485,23 @@ TEST (FreezeRebuildThreadingTest, AChangeHeldAfterItsRequestWhileARebuildRunsIsH
 }
 
 // Hosts delete plug-ins on worker threads of their own, sometimes while their message thread waits
-// for that worker, sometimes while it runs the plug-in's timer, here in the middle of a rebuild:
-// the destructor returns in both cases, and the timer never ticks into the deleted processor
+// for that worker (with the processor's timer ticking towards a rebuild, or standing still), and
+// sometimes while the message thread runs the timer, here in the middle of a rebuild: the
+// destructor returns in every case, and the timer never ticks into the deleted processor
 // (ThreadSanitizer and AddressSanitizer watch); it deletes itself at its next callback.
 TEST (FreezeRebuildThreadingTest, DeletingOnAWorkerThreadNeverWaitsForTheMessageThread)
 {
-    for (const bool messageThreadWaits : { true, false })
+    enum class MessageThread
     {
-        SCOPED_TRACE (messageThreadWaits ? "the message thread waits for the worker"
-                                         : "the message thread is rebuilding");
+        waitsWhileTicking,
+        waitsWhileStill,
+        rebuilds
+    };
+
+    for (const auto messageThread :
+         { MessageThread::waitsWhileTicking, MessageThread::waitsWhileStill, MessageThread::rebuilds })
+    {
+        SCOPED_TRACE ((int) messageThread);
         TemporaryHome home;
         const auto timersBefore = ReleasableTimer::getNumAlive();
         juce::WaitableEvent rebuildStarted{ true }, deleted{ true }; // stay signalled once signalled
@@ -481,26 +509,36 @@ TEST (FreezeRebuildThreadingTest, DeletingOnAWorkerThreadNeverWaitsForTheMessage
         auto processor = std::make_unique<ObservedRebuilds> ([&] { rebuildStarted.signal(); });
         FreezeStage::prepare (*processor, 48000.0, blockSize);
         rebuildStarted.reset();
-        processor->freezeSizeParam->setValue (0.2f); // the timer ticks fast towards a rebuild
+
+        if (messageThread == MessageThread::waitsWhileStill)
+        {
+            // The prepare leaves the listeners one message owed; the tick that tells them stops.
+            ListenerCalls listener (*processor);
+            ASSERT_TRUE (FreezeStage::runMessageLoopUntil ([&] { return listener.calls > 0; }));
+        }
+        else
+        {
+            processor->freezeSizeParam->setValue (0.2f); // the timer ticks fast towards a rebuild
+        }
 
         std::thread host (
             [&]
             {
-                if (!messageThreadWaits)
+                if (messageThread == MessageThread::rebuilds)
                     rebuildStarted.wait (watchdogMs);
 
                 processor.reset();
                 deleted.signal();
             });
 
-        if (messageThreadWaits)
+        if (messageThread == MessageThread::rebuilds)
         {
-            EXPECT_TRUE (deleted.wait (watchdogMs)) << "the destructor waited for the message thread";
-            FreezeStage::runMessageLoopUntil ([&] { return deleted.wait (0); }); // lets a stuck one end
+            EXPECT_TRUE (FreezeStage::runMessageLoopUntil ([&] { return deleted.wait (0); }));
         }
         else
         {
-            EXPECT_TRUE (FreezeStage::runMessageLoopUntil ([&] { return deleted.wait (0); }));
+            EXPECT_TRUE (deleted.wait (watchdogMs)) << "the destructor waited for the message thread";
+            FreezeStage::runMessageLoopUntil ([&] { return deleted.wait (0); }); // lets a stuck one end
         }
 
         host.join();
