@@ -588,21 +588,18 @@ void QuillmoteAudioProcessor::scheduleImpulseRebuild() noexcept
 
 void QuillmoteAudioProcessor::noteParameterChange() noexcept
 {
-    // On the message thread the listeners are told by a change message, as ever, and the timer is
-    // hurried, which keeps the debounce of a change made there what it always was. Elsewhere, the
-    // audio thread included, the flag is raised and the timer woken, neither of which allocates or
-    // locks: posting a message does both.
+    // On the message thread the listeners are told by a change message, as ever. Elsewhere, the
+    // audio thread included, a flag is raised for the timer's next tick, which tells them: posting
+    // a message allocates and locks. Either way the timer is woken, which does neither, and ticks
+    // every 6 ms from then on: a change is debounced as it always was.
     if (timer == nullptr)
         return;
 
     if (isMessageThread())
-    {
         sendChangeMessage();
-        timer->hurry (rebuildTimerIntervalMs);
-        return;
-    }
+    else
+        listenersOwed.store (true, std::memory_order_release);
 
-    listenersOwed.store (true, std::memory_order_release);
     timer->wake();
 }
 
@@ -615,11 +612,7 @@ bool QuillmoteAudioProcessor::isMessageThread() const noexcept
 void QuillmoteAudioProcessor::tellListenersSoon() noexcept
 {
     listenersOwed.store (true, std::memory_order_release);
-
-    if (isMessageThread())
-        timer->hurry (rebuildTimerIntervalMs);
-    else
-        timer->wake();
+    timer->wake();
 }
 
 bool QuillmoteAudioProcessor::isImpulseRebuildPending() const noexcept

@@ -26,7 +26,8 @@
     chosen by "Effect Combination", each unless bypassed; the processed copy is then mixed with the
     input by "Wet" and "Dry" and optionally hard-clipped at full scale.
 
-    Locks are taken in one order only: the base's callback lock, then impulseLock, then processLock.
+    Locks are taken in one order only: the timer's tick lock (a tick holds it), the base's callback
+    lock, then impulseLock, then processLock.
 
     Threads. Parameters are set on any thread: the message thread, a host's own thread, or the
     audio thread, where VST3 and LV2 apply automation. A change there only stores values and
@@ -52,8 +53,8 @@
 
     The timer (a ReleasableTimer, so that the processor may be deleted on any thread without the
     MessageManagerLock) stands still while nothing is pending or owed to the listeners: an idle
-    processor costs nothing. A change brings it on at once, hurried on the message thread, woken
-    elsewhere; it then ticks every rebuildTimerIntervalMs and, once the processor is prepared,
+    processor costs nothing. A change, on any thread, wakes it at once; it then ticks every
+    rebuildTimerIntervalMs and, once the processor is prepared,
     rebuilds at the third tick after the latest request it has seen, and stops after the tick that
     finds nothing left to do. The destructor releases the timer first: a tick under way ends
     before it returns, and none runs after.

@@ -32,16 +32,10 @@ int ReleasableTimer::getNumAlive() noexcept
     return numAlive;
 }
 
-void ReleasableTimer::hurry (int intervalMs)
+void ReleasableTimer::tickWithinWakeInterval()
 {
-    const std::lock_guard<std::recursive_mutex> lock (tickLock);
-    tickWithin (intervalMs);
-}
-
-void ReleasableTimer::tickWithin (int intervalMs)
-{
-    if (!isTimerRunning() || getTimerInterval() > intervalMs)
-        startTimer (intervalMs);
+    if (!isTimerRunning() || getTimerInterval() > wakeIntervalMs)
+        startTimer (wakeIntervalMs);
 }
 
 void ReleasableTimer::wake() noexcept
@@ -62,10 +56,10 @@ void ReleasableTimer::runWaker()
             return;
 
         wakePosted = false;
-        const std::lock_guard<std::recursive_mutex> lock (tickLock);
+        const std::lock_guard<std::mutex> lock (tickLock);
 
         if (!released)
-            tickWithin (wakeIntervalMs);
+            tickWithinWakeInterval();
     }
 }
 
@@ -81,11 +75,17 @@ void ReleasableTimer::release()
         return;
     }
 
-    const std::lock_guard<std::recursive_mutex> lock (tickLock);
+    if (messageManager->isThisTheMessageThread())
+    {
+        released = true;
+        return;
+    }
+
+    const std::lock_guard<std::mutex> lock (tickLock);
     released = true;
 
     // The callback that deletes the timer; it reads released under the lock, after this.
-    tickWithin (1);
+    tickWithinWakeInterval();
 }
 
 void ReleasableTimer::timerCallback()
@@ -93,7 +93,7 @@ void ReleasableTimer::timerCallback()
     bool gone = false;
 
     {
-        const std::lock_guard<std::recursive_mutex> lock (tickLock);
+        const std::lock_guard<std::mutex> lock (tickLock);
 
         if (!released)
         {
@@ -101,12 +101,13 @@ void ReleasableTimer::timerCallback()
             const auto nextIntervalMs = tick();
             ticking = false;
 
-            if (released)
-                ; // released from within the tick
-            else if (nextIntervalMs <= 0)
-                stopTimer();
-            else if (nextIntervalMs != getTimerInterval())
-                startTimer (nextIntervalMs);
+            if (!released) // else released from within the tick
+            {
+                if (nextIntervalMs <= 0)
+                    stopTimer();
+                else if (nextIntervalMs != getTimerInterval())
+                    startTimer (nextIntervalMs);
+            }
         }
 
         // Read under the lock: a release on another thread has then left it too, and the timer

@@ -13,10 +13,12 @@
     go of on any thread, even one that the message thread is waiting for.
 
     Waking: wake() raises a flag and, for the first wake since the last one was taken, posts a
-    semaphore; a thread of the timer's own, asleep on that semaphore, then starts the timer. Posting
-    a semaphore neither allocates nor locks, where posting a message to the message thread does both.
-    Starting and stopping happen only under tickLock, and a tick that stops the timer does so under
-    it too, so a wake that comes while a tick decides to stop restarts the timer after the stop.
+    semaphore; a thread of the timer's own, the waker, asleep on that semaphore, then starts the
+    timer. Posting a semaphore neither allocates nor locks, where posting a message to the message
+    thread does both. Starting and stopping happen only under tickLock, and a tick that stops the
+    timer does so under it too, so a wake that comes while a tick decides to stop restarts the timer
+    after the stop. On the message thread only the tick itself takes tickLock, so whatever locks the
+    caller of wake() holds, the message thread takes tickLock first.
 
     Releasing: a juce::Timer may be deleted only where its callback cannot be running or about to
     run, which off the message thread takes the MessageManagerLock, and that deadlocks when the
@@ -29,18 +31,15 @@ class ReleasableTimer final : private juce::Timer
 {
 public:
     /** What each tick runs, on the message thread: returns the milliseconds until the next tick, or
-        0 to stand still until hurried or woken. */
+        0 to stand still until woken. */
     using Tick = std::function<int()>;
 
-    /** A new timer, standing still, that runs tick when hurried or woken; wake() starts it ticking
-        every wakeIntervalMs. The caller ends it with release(), never by deleting it. */
+    /** A new timer, standing still, that runs tick once woken; wake() brings the next tick within
+        wakeIntervalMs. The caller ends it with release(), never by deleting it. */
     static ReleasableTimer* start (Tick tick, int wakeIntervalMs);
 
-    /** Message thread only: the next tick comes within intervalMs, and ticks follow at least that
-        often until a tick asks otherwise. */
-    void hurry (int intervalMs);
-
-    /** Any thread, without allocating or locking: the timer ticks soon, on the message thread. */
+    /** Any thread, without allocating or locking: the next tick comes within wakeIntervalMs, and
+        ticks follow at least that often until a tick asks otherwise. */
     void wake() noexcept;
 
     /** Any thread, once: from its return on, tick is never run again; the timer deletes itself, at
@@ -56,11 +55,11 @@ private:
 
     void timerCallback() override;
     void runWaker();
-    void tickWithin (int intervalMs);
+    void tickWithinWakeInterval();
 
     const Tick tick;
     const int wakeIntervalMs;
-    std::recursive_mutex tickLock; // held while tick runs and while the timer starts or stops
+    std::mutex tickLock; // held while tick runs and while the timer starts or stops
     std::atomic<bool> released{ false };
     bool ticking = false;                  // message thread only: tick is on the stack
     std::atomic<bool> wakePosted{ false }; // a wake not yet taken by the waker
