@@ -264,7 +264,11 @@ void QuillmoteAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
     ringModLowPassParam->setValue (ringModLowPassParam->getValue());
 
     prepareImpulseResponse();
+
+    // A change counted after the build above, while the timer still took the processor for
+    // unprepared, is debounced from the tick this wake brings.
     prepared = true;
+    timer->wake();
 }
 
 void QuillmoteAudioProcessor::releaseResources()
