@@ -53,11 +53,11 @@
 
     The timer (a ReleasableTimer, so that the processor may be deleted on any thread without the
     MessageManagerLock) stands still while nothing is pending or owed to the listeners: an idle
-    processor costs nothing. A change, on any thread, wakes it at once; it then ticks every
-    rebuildTimerIntervalMs and, once the processor is prepared,
-    rebuilds at the third tick after the latest request it has seen, and stops after the tick that
-    finds nothing left to do. The destructor releases the timer first: a tick under way ends
-    before it returns, and none runs after.
+    processor costs nothing. A change, on any thread, wakes it at once, and so does prepareToPlay
+    once prepared is set; it then ticks every rebuildTimerIntervalMs, rebuilds (once prepared) at
+    the third tick after the latest request it has seen, and stops at the tick that finds nothing
+    left to do. The destructor releases the timer first: a tick under way ends before it returns,
+    and none runs after.
 */
 class QuillmoteAudioProcessor : public juce::AudioProcessor, public juce::ChangeBroadcaster
 {
