@@ -17,15 +17,17 @@
     timer. Posting a semaphore neither allocates nor locks, where posting a message to the message
     thread does both. Starting and stopping happen only under tickLock, and a tick that stops the
     timer does so under it too, so a wake that comes while a tick decides to stop restarts the timer
-    after the stop. On the message thread only the tick itself takes tickLock, so whatever locks the
-    caller of wake() holds, the message thread takes tickLock first.
+    after the stop. The waker starts the timer off the message thread: juce::Timer's start and stop
+    take JUCE's own timer lock, and every read of the timer's state here is under tickLock, which
+    the waker holds too. On the message thread only the tick itself takes tickLock, so whatever
+    locks the caller of wake() holds, the message thread takes tickLock first.
 
     Releasing: a juce::Timer may be deleted only where its callback cannot be running or about to
     run, which off the message thread takes the MessageManagerLock, and that deadlocks when the
     message thread waits for the deleting thread. This timer lives on the heap and deletes itself:
     release() on the message thread deletes it at once; on another thread it waits for a tick under
-    way to end (tickLock), from then on no tick runs, and the timer's next callback deletes it. Its
-    own thread never calls the owner.
+    way to end (tickLock), from then on no tick runs, and the timer's next callback, which the
+    release brings on when the timer stands still, deletes it. The waker never calls the owner.
 */
 class ReleasableTimer final : private juce::Timer
 {
