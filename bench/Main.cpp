@@ -117,6 +117,10 @@ int main (int argc, char** argv)
 
     runPreparedBlocksSection (targets);
     runRealTimeSection();
+
+    if (!realTimeOnly)
+        runIdleSection (targets);
+
     const int missed = targets.print();
 
     home.deleteRecursively();

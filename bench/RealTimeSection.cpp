@@ -75,13 +75,13 @@ double pacedSeconds()
     return seconds > 0.0 ? seconds : defaultPacedSeconds;
 }
 
-/** Runs the message loop until the processor's rebuild timer has stopped, so that the Freeze
-    response it was asked for is built; gives up after settleLimitMs. */
+/** Runs the message loop until the processor has built the Freeze response it was asked for;
+    gives up after settleLimitMs. */
 void settle (QuillmoteAudioProcessor& processor)
 {
     const auto giveUp = juce::Time::getMillisecondCounter() + settleLimitMs;
 
-    while (processor.isTimerRunning() && juce::Time::getMillisecondCounter() < giveUp)
+    while (processor.isImpulseRebuildPending() && juce::Time::getMillisecondCounter() < giveUp)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 }
 

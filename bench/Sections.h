@@ -29,3 +29,7 @@ bool isOutsideRealTimeChild (int argc, char** argv);
 /** A child of the real-time run: its rows for one block size, each audio thread made real-time by
     the parent; returns the exit code. */
 int runOutsideRealTimeChild (char** argv);
+
+/** An idle prepared processor under JUCE's blocking message loop beside the loop alone: the
+    process's CPU time, voluntary context switches and timer ticks per second; records targets. */
+void runIdleSection (Targets& targets);

@@ -144,12 +144,12 @@ void FloatParameter::setValue (float newValue)
         return;
 
     const auto v = juce::jlimit (0.0f, 1.0f, newValue);
-    value.store (v, std::memory_order_relaxed);
-    applyToProcessor (v);
-    owner->sendChangeMessage();
+    const auto previous = value.exchange (v, std::memory_order_relaxed);
+    applyToProcessor (v, v != previous);
+    owner->noteParameterChange();
 }
 
-void FloatParameter::applyToProcessor (float v)
+void FloatParameter::applyToProcessor (float v, bool changed)
 {
     auto& p = *owner;
 
@@ -191,9 +191,13 @@ void FloatParameter::applyToProcessor (float v)
             p.lfoDepth.setTarget (v);
             break;
 
+        // The Freeze response depends on these three: only a new value asks for a rebuild, so that
+        // a host re-sending a value, or a state equal to the current one, keeps Freeze playing.
         case freezeSize:
             setFreezeSizeFraction (v);
-            p.scheduleImpulseRebuild();
+
+            if (changed)
+                p.scheduleImpulseRebuild();
             break;
 
         case freezeAmount:
@@ -201,12 +205,15 @@ void FloatParameter::applyToProcessor (float v)
             break;
 
         case freezeFadeOut:
-            p.scheduleImpulseRebuild();
+            if (changed)
+                p.scheduleImpulseRebuild();
             break;
 
         case freezeHighPass:
             setImpulseHighPass (v);
-            p.scheduleImpulseRebuild();
+
+            if (changed)
+                p.scheduleImpulseRebuild();
             break;
 
         case wet:

@@ -50,7 +50,8 @@ public:
 
     /** The current normalised value. */
     float getValue() const override;
-    /** Stores the value (held within 0..1), applies it to the processor and sends a change message. */
+    /** Stores the value (held within 0..1) and applies it to the processor, which tells its change
+        listeners on the message thread; any thread, without allocating or locking. */
     void setValue (float newValue) override;
     /** The row's default value. */
     float getDefaultValue() const override;
@@ -73,7 +74,7 @@ public:
     static double gainForValue (float value) noexcept;
 
 private:
-    void applyToProcessor (float v);
+    void applyToProcessor (float v, bool changed);
     void setFreezeSizeFraction (float v);
     void setImpulseHighPass (float v);
     float parseTypedText (const juce::String& text) const;

@@ -38,11 +38,13 @@ QuillmoteAudioProcessor::QuillmoteAudioProcessor()
 }
 
 QuillmoteAudioProcessor::QuillmoteAudioProcessor (ParameterCreatedHook parameterCreated,
-                                                  RebuildStartedHook rebuildStartedHook)
+                                                  RebuildStartedHook rebuildStartedHook,
+                                                  RequestCountedHook requestCountedHook)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , rebuildStarted (std::move (rebuildStartedHook))
+    , requestCounted (std::move (requestCountedHook))
 {
     feedbackLfo = std::make_unique<TessaroDSP::Lfo> ((float) defaultSampleRate);
     ringModLfo = std::make_unique<TessaroDSP::Lfo> ((float) currentSampleRate.load());
@@ -107,18 +109,26 @@ QuillmoteAudioProcessor::QuillmoteAudioProcessor (ParameterCreatedHook parameter
     if (defaultPreset.existsAsFile())
         loadPresetFromFile (defaultPreset.getFullPathName());
 
-    // Only now may the rebuild timer run: a rebuild reads every Freeze parameter. It runs for the
-    // processor's whole life, because a change made on the audio thread cannot start it.
-    startTimer (rebuildTimerIntervalMs);
+    // Only now may the timer run: its tick reads every parameter. No listener can have been added
+    // yet, so nothing is owed to one.
+    listenersOwed = false;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        messageThreadId = juce::Thread::getCurrentThreadId();
+
+    timer = ReleasableTimer::start (
+        [this]
+        {
+            messageThreadId = juce::Thread::getCurrentThreadId();
+            timerCallback();
+            return getNextTimerInterval();
+        },
+        rebuildTimerIntervalMs);
 }
 
 QuillmoteAudioProcessor::~QuillmoteAudioProcessor()
 {
-    // A host may delete the processor on a thread of its own while the message thread is running a
-    // rebuild from the timer: wait until the message thread is free before stopping the timer, so
-    // that no rebuild is left working on members that are about to go.
-    const juce::MessageManagerLock messageThreadLock;
-    stopTimer();
+    timer->release();
 }
 
 FloatParameter* QuillmoteAudioProcessor::createParameter (int index)
@@ -254,6 +264,11 @@ void QuillmoteAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
     ringModLowPassParam->setValue (ringModLowPassParam->getValue());
 
     prepareImpulseResponse();
+
+    // A change counted after the build above, while the timer still took the processor for
+    // unprepared, is debounced from the tick this wake brings.
+    prepared = true;
+    timer->wake();
 }
 
 void QuillmoteAudioProcessor::releaseResources()
@@ -566,11 +581,42 @@ void QuillmoteAudioProcessor::loadImpulseResponse()
 void QuillmoteAudioProcessor::scheduleImpulseRebuild() noexcept
 {
     // Any thread, the audio thread included: nothing here waits. The request is counted after the
-    // new setting is stored, so a rebuild that sees the request also sees the setting. The timer
-    // notices the request at its next tick and restarts the debounce count there.
+    // new setting is stored, so a rebuild that sees the request also sees the setting; counting it
+    // is the change's last step, so a rebuild that runs beside the change either builds it or
+    // leaves it pending. The timer notices the request at its next tick.
     requestedResponse.fetch_add (1, std::memory_order_acq_rel);
-    freezeConvolverL->markNotReady();
-    freezeConvolverR->markNotReady();
+
+    if (requestCounted)
+        requestCounted();
+}
+
+void QuillmoteAudioProcessor::noteParameterChange() noexcept
+{
+    // On the message thread the listeners are told by a change message, as ever. Elsewhere, the
+    // audio thread included, a flag is raised for the timer's next tick, which tells them: posting
+    // a message allocates and locks. Either way the timer is woken, which does neither, and ticks
+    // every 6 ms from then on: a change is debounced as it always was.
+    if (timer == nullptr)
+        return;
+
+    if (isMessageThread())
+        sendChangeMessage();
+    else
+        listenersOwed.store (true, std::memory_order_release);
+
+    timer->wake();
+}
+
+bool QuillmoteAudioProcessor::isMessageThread() const noexcept
+{
+    // JUCE's own test locks; the thread the timer last ticked on is the message thread.
+    return juce::Thread::getCurrentThreadId() == messageThreadId.load (std::memory_order_relaxed);
+}
+
+void QuillmoteAudioProcessor::tellListenersSoon() noexcept
+{
+    listenersOwed.store (true, std::memory_order_release);
+    timer->wake();
 }
 
 bool QuillmoteAudioProcessor::isImpulseRebuildPending() const noexcept
@@ -597,7 +643,32 @@ void QuillmoteAudioProcessor::prepareImpulseResponse()
     rebuildImpulseResponse();
 }
 
+void QuillmoteAudioProcessor::buildPendingResponseIfPrepared()
+{
+    // As prepareToPlay does: a host that starts processing right after applying a state, such as
+    // JUCE's LV2 host, which restores the state only after preparing, hears Freeze from the first
+    // block. Before the first prepare the rate is not known, and that prepare builds.
+    if (prepared.load (std::memory_order_acquire))
+        rebuildImpulseResponse();
+}
+
 void QuillmoteAudioProcessor::timerCallback()
+{
+    debounceImpulseRebuild();
+
+    if (listenersOwed.exchange (false, std::memory_order_acq_rel))
+        sendSynchronousChangeMessage();
+}
+
+int QuillmoteAudioProcessor::getNextTimerInterval() const noexcept
+{
+    // While there is nothing to do the timer stands still; a change wakes it.
+    const auto busy = (prepared.load (std::memory_order_acquire) && isImpulseRebuildPending()) ||
+                      listenersOwed.load (std::memory_order_acquire);
+    return busy ? rebuildTimerIntervalMs : 0;
+}
+
+void QuillmoteAudioProcessor::debounceImpulseRebuild()
 {
     const auto requested = requestedResponse.load (std::memory_order_acquire);
 
@@ -607,7 +678,7 @@ void QuillmoteAudioProcessor::timerCallback()
         rebuildTicks = 0;
     }
 
-    if (!isImpulseRebuildPending())
+    if (!prepared.load (std::memory_order_acquire) || !isImpulseRebuildPending())
         return;
 
     if (rebuildTicks >= ticksBeforeRebuild)
@@ -680,7 +751,7 @@ void QuillmoteAudioProcessor::rebuildImpulseResponse()
     freezeConvolverR->init (headBlockSize, FreezeImpulseShaper::tailBlockSize, response.get(), length);
 
     builtResponse.store (request, std::memory_order_release);
-    sendChangeMessage();
+    tellListenersSoon();
 }
 
 //==============================================================================
@@ -712,9 +783,11 @@ void QuillmoteAudioProcessor::setStateInformation (const void* data, int sizeInB
         SettingsElement::applyParameters (*settings, getParameters());
         currentPresetName = settings->getStringAttribute (SettingsElement::presetAttribute);
         SettingsElement::readLocks (*settings, randomLocks.data(), numRandomLocks);
+        noteParameterChange(); // the preset name
     }
 
     suspendProcessing (false);
+    buildPendingResponseIfPrepared();
 }
 
 void QuillmoteAudioProcessor::loadPresetFromFile (const juce::String& path)
@@ -731,25 +804,13 @@ void QuillmoteAudioProcessor::loadPresetFromFile (const juce::String& path)
         applyPreset (*settings);
 
     suspendProcessing (false);
+    buildPendingResponseIfPrepared();
 }
 
 void QuillmoteAudioProcessor::applyPreset (const juce::XmlElement& settings)
 {
-    juce::Array<juce::AudioProcessorParameter*> applied;
-
-    {
-        const juce::ScopedLock callbackLock (getCallbackLock());
-        applied = SettingsElement::applyParameters (settings, getParameters());
-    }
-
-    // The impulse response was silenced for the new settings; a preset that sets none of the
-    // three shape parameters would leave it silent, so it is rebuilt with the current ones.
-    const auto setsImpulseShape = applied.contains (freezeSizeParam) ||
-                                  applied.contains (freezeFadeOutParam) ||
-                                  applied.contains (freezeHighPassParam);
-
-    if (!setsImpulseShape)
-        scheduleImpulseRebuild();
+    const juce::ScopedLock callbackLock (getCallbackLock());
+    SettingsElement::applyParameters (settings, getParameters());
 }
 
 juce::Result QuillmoteAudioProcessor::savePresetToFile (const juce::File& file)

@@ -8,6 +8,7 @@
 #include "processor/FloatParameter.h"
 #include "processor/ParameterRamp.h"
 #include "processor/PresetPaths.h"
+#include "processor/ReleasableTimer.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,20 +26,49 @@
     chosen by "Effect Combination", each unless bypassed; the processed copy is then mixed with the
     input by "Wet" and "Dry" and optionally hard-clipped at full scale.
 
-    Locks are taken in one order only: the base's callback lock, then impulseLock, then processLock.
+    Locks are taken in one order only: the timer's tick lock (a tick holds it), the base's callback
+    lock, then impulseLock, then processLock.
+
+    Threads. Parameters are set on any thread: the message thread, a host's own thread, or the
+    audio thread, where VST3 and LV2 apply automation. A change there only stores values and
+    atomics and wakes the timer (ReleasableTimer::wake, a semaphore post), so that it never
+    allocates, locks or waits:
+    - A change of a value the Freeze response depends on ("Freeze Size", "Freeze Fade Out",
+      "Freeze HighPass"; setting the value a parameter already has is no change) stores the new
+      setting and then counts a request in requestedResponse. That is all it does: it never touches
+      the convolvers.
+    - Every call of setValue tells the change listeners: on the message thread by a change message,
+      elsewhere by raising listenersOwed and waking the timer, whose next tick clears the flag as
+      it tells them. The message thread is recognised as the thread the timer last ticked on
+      (messageThreadId), because JUCE's own test takes a lock.
+    The response is ready while builtResponse equals requestedResponse; processFreeze runs the
+    convolvers only then, under processLock. A rebuild, under impulseLock, reads the request first
+    and the settings after it, hands the convolvers over (it passes processLock, so that a Freeze
+    stage begun before it ends, waits for their background jobs and marks them not ready), builds
+    both, and only then stores the request it read in builtResponse. A change counted meanwhile
+    leaves the two unequal, so it gets a rebuild of its own. Rebuilds run in prepareToPlay, in
+    setStateInformation and loadPresetFromFile once the processor has been prepared (on the calling
+    thread, which hosts never make the audio thread), and from the timer on the message thread.
+    Nothing is built before the first prepareToPlay: the rate is not known until then.
+
+    The timer (a ReleasableTimer, so that the processor may be deleted on any thread without the
+    MessageManagerLock) stands still while nothing is pending or owed to the listeners: an idle
+    processor costs nothing. A change, on any thread, wakes it at once, and so does prepareToPlay
+    once prepared is set; it then ticks every rebuildTimerIntervalMs, rebuilds (once prepared) at
+    the third tick after the latest request it has seen, and stops at the tick that finds nothing
+    left to do. The destructor releases the timer first: a tick under way ends before it returns,
+    and none runs after.
 */
-class QuillmoteAudioProcessor : public juce::AudioProcessor,
-                                public juce::ChangeBroadcaster,
-                                public juce::Timer
+class QuillmoteAudioProcessor : public juce::AudioProcessor, public juce::ChangeBroadcaster
 {
 public:
     /** Builds the DSP objects, decodes the impulse recording, creates the parameters at their
-        defaults, applies the default preset when it exists and then schedules the first build of
-        the Freeze impulse response. */
+        defaults, applies the default preset when it exists and then starts the timer. The Freeze
+        response is first built when the processor is prepared. */
     QuillmoteAudioProcessor();
 
-    /** Stops the rebuild timer; the members then go in reverse order, the base deletes the
-        parameters. */
+    /** Releases the timer, on any thread, waiting for a tick under way; the members then go in
+        reverse order, the base deletes the parameters. */
     ~QuillmoteAudioProcessor() override;
 
     /** "Quillmote". */
@@ -85,25 +115,29 @@ public:
 
     /** Writes the parameters, the preset name and the lock flags as the host state. */
     void getStateInformation (juce::MemoryBlock& destData) override;
-    /** Applies host state written by getStateInformation; anything else changes nothing. */
+    /** Applies host state written by getStateInformation; anything else changes nothing. Once the
+        processor has been prepared, a Freeze response the state changes is built before it returns. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    /** The debounce tick of the impulse rebuild, on the message thread: it runs every 6 ms from
-        the end of construction on and rebuilds at the third tick after the latest change. */
-    void timerCallback() override;
+    /** The timer's tick, on the message thread: rebuilds at the third fast tick after the latest
+        request and tells the change listeners of the changes made since the last tick. A subclass
+        that overrides it must be deleted on the message thread. */
+    virtual void timerCallback();
 
-    /** The number of Freeze impulse rebuilds begun so far (on the message thread, or in
-        prepareToPlay). */
+    /** The number of Freeze impulse rebuilds begun so far (from the timer, in prepareToPlay or in
+        applying a state or preset). */
     int getImpulseRebuildCount() const noexcept { return impulseRebuildCount; }
 
-    /** True from a change of a Freeze shape parameter until a rebuild with it has ended; Freeze is
-        silent meanwhile. */
+    /** True from a change of a Freeze shape parameter until a rebuild with it has ended, and from
+        construction until the first prepare; Freeze is silent meanwhile. */
     bool isImpulseRebuildPending() const noexcept;
 
     /** True while "DSP Bypass" is on and blocks pass untouched. */
     bool isDspBypassed() const;
 
-    /** Applies the preset file at path; a file that cannot be read or parsed changes nothing. */
+    /** Applies the preset file at path; a file that cannot be read or parsed changes nothing. Once
+        the processor has been prepared, a Freeze response the preset changes is built before it
+        returns. */
     void loadPresetFromFile (const juce::String& path);
     /** Writes the current parameters as a preset file; fails when the file cannot be written. */
     juce::Result savePresetToFile (const juce::File& file);
@@ -171,7 +205,13 @@ private:
 
     void loadImpulseResponse();
     void scheduleImpulseRebuild() noexcept;
+    void noteParameterChange() noexcept;
+    bool isMessageThread() const noexcept;
+    void tellListenersSoon() noexcept;
     void prepareImpulseResponse();
+    void buildPendingResponseIfPrepared();
+    void debounceImpulseRebuild();
+    int getNextTimerInterval() const noexcept;
     void rebuildImpulseResponse();
     double getFreezeTailSeconds() const;
     double getCombTailSeconds() const;
@@ -189,13 +229,16 @@ private:
     std::atomic<float> freezeSizeFraction{ 0.01f };
     std::atomic<float> impulseHighPassFc{ 0.5f }; // set by "Freeze HighPass"; the next rebuild applies it
 
-    // Every change of a Freeze shape parameter counts one request, from any thread and without a
-    // lock; the response is ready while the request it was built for is the latest. A rebuild
-    // stores its request only after both convolvers are complete.
+    // The requests and the builds of the Freeze response, the flags and the timer: see the class
+    // comment.
     std::atomic<std::uint64_t> requestedResponse{ 1 };
     std::atomic<std::uint64_t> builtResponse{ 0 };
-    std::uint64_t lastSeenRequest = 0; // message thread only
-    int rebuildTicks = 0;              // message thread only: ticks since a new request was seen
+    std::atomic<bool> prepared{ false };      // set once prepareToPlay has built the first response
+    std::atomic<bool> listenersOwed{ false }; // a change the change listeners have not been told of
+    std::uint64_t lastSeenRequest = 0;        // message thread only
+    int rebuildTicks = 0;                     // message thread only: ticks since a new request was seen
+    ReleasableTimer* timer = nullptr;         // set at the end of construction
+    std::atomic<juce::Thread::ThreadID> messageThreadId{ nullptr }; // where the timer last ticked
     std::atomic<int> impulseRebuildCount{ 0 };
     double responseSampleRate = 0.0; // the rate the response was last built for; under impulseLock
     int responseHeadBlockSize = 0;   // the convolvers' head block size then; under impulseLock
@@ -225,10 +268,15 @@ protected:
         rebuild in progress. */
     using RebuildStartedHook = std::function<void()>;
 
-    /** Constructs the processor, calling parameterCreated after each parameter is created and
-        rebuildStarted as each impulse rebuild begins. */
+    /** Called on the changing thread as a change of a Freeze shape parameter has counted its
+        request; lets tests hold a change there while a rebuild runs. */
+    using RequestCountedHook = std::function<void()>;
+
+    /** Constructs the processor, calling parameterCreated after each parameter is created,
+        rebuildStarted as each impulse rebuild begins and requestCounted after each request. */
     explicit QuillmoteAudioProcessor (ParameterCreatedHook parameterCreated,
-                                      RebuildStartedHook rebuildStarted = {});
+                                      RebuildStartedHook rebuildStarted = {},
+                                      RequestCountedHook requestCounted = {});
 
 private:
     std::unique_ptr<TessaroDSP::Convolver> freezeConvolverL;
@@ -254,6 +302,7 @@ private:
     juce::LagrangeInterpolator interpolator;
     float firstCallDone = 0.0f;
     const RebuildStartedHook rebuildStarted;
+    const RequestCountedHook requestCounted;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmoteAudioProcessor)
 };

@@ -104,8 +104,7 @@ protected:
     {
         home = std::make_unique<TemporaryHome>();
         prepareHome();
-        processor = std::make_unique<QuillmoteAudioProcessor>();
-        waitForImpulseBuild();
+        processor = std::make_unique<QuillmoteAudioProcessor>(); // unprepared, it builds nothing
     }
 
     void TearDown() override
@@ -114,17 +113,6 @@ protected:
         processor.reset();
         drainMessages();
         home.reset();
-    }
-
-    /** Runs the message loop until the processor's impulse build is done and its change message
-        delivered, so that no stray change message puts the processor's preset name back into the
-        box in the middle of a test. */
-    void waitForImpulseBuild()
-    {
-        while (processor->isImpulseRebuildPending())
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-        drainMessages();
     }
 
     /** Puts a name into the processor and lets a change message bring it into the preset box. */

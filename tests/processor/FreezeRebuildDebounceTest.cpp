@@ -49,23 +49,68 @@ protected:
 };
 } // namespace
 
-// Not prepared yet: the build that construction asks for runs on the message loop.
-TEST_F (FreezeRebuildDebounceTest, ConstructionSchedulesTheFirstRebuildForTheMessageLoop)
+// Not prepared yet, the rate is not known: changes bring the timer's ticks on, but it builds
+// nothing, and Freeze stays silent until the first prepare builds the response for its rate.
+TEST_F (FreezeRebuildDebounceTest, NothingIsBuiltBeforeTheFirstPrepare)
 {
-    EXPECT_EQ (processor.getImpulseRebuildCount(), 0);
-    EXPECT_TRUE (processor.isTimerRunning());
+    constexpr int ticksToRun = 3;
     EXPECT_TRUE (processor.isImpulseRebuildPending());
 
     // Unprepared, the 10 ms ramps start from 0.01 and reach their targets within two blocks.
     isFreezeAudible();
     isFreezeAudible();
+
+    for (int change = 1; change <= ticksToRun; ++change)
+    {
+        const auto ticksBefore = processor.ticks;
+        processor.freezeSizeParam->setValue (0.1f * (float) change);
+        ASSERT_TRUE (FreezeStage::runMessageLoopUntil ([&] { return processor.ticks > ticksBefore; }));
+    }
+
+    EXPECT_EQ (processor.getImpulseRebuildCount(), 0);
+    EXPECT_TRUE (processor.isImpulseRebuildPending());
     EXPECT_FALSE (isFreezeAudible());
 
-    ASSERT_TRUE (FreezeStage::waitForRebuild (processor, 0));
+    prepare (44100.0);
 
     EXPECT_EQ (processor.getImpulseRebuildCount(), 1);
     EXPECT_FALSE (processor.isImpulseRebuildPending());
     EXPECT_TRUE (isFreezeAudible());
+}
+
+// Hosts re-send automation that does not move, every block or every few, and re-apply states and
+// presets whose Freeze values are the current ones: a value a Freeze shape parameter already has
+// asks for no rebuild, and Freeze plays on in every block.
+TEST_F (FreezeRebuildDebounceTest, SettingTheValueAParameterHasKeepsFreezePlaying)
+{
+    constexpr int blocksPlayed = 40;
+    prepare (48000.0);
+    const auto rebuildsBefore = processor.getImpulseRebuildCount();
+
+    for (auto* parameter :
+         { processor.freezeSizeParam, processor.freezeFadeOutParam, processor.freezeHighPassParam })
+    {
+        for (const int blocksPerValue : { 1, 4 })
+        {
+            SCOPED_TRACE (testing::Message()
+                          << parameter->getName (100) << ", every " << blocksPerValue << " blocks");
+            int silentBlocks = 0;
+
+            for (int b = 0; b < blocksPlayed; ++b)
+            {
+                if (b % blocksPerValue == 0)
+                    parameter->setValue (parameter->getValue());
+
+                if (!isFreezeAudible())
+                    ++silentBlocks;
+            }
+
+            EXPECT_EQ (silentBlocks, 0);
+            EXPECT_FALSE (processor.isImpulseRebuildPending());
+        }
+    }
+
+    EXPECT_EQ (processor.getImpulseRebuildCount(), rebuildsBefore);
 }
 
 TEST_F (FreezeRebuildDebounceTest, SchedulesCloserThanThreeTicksGiveOneRebuildAtTheThirdTickAfterTheLast)

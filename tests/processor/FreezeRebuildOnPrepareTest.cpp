@@ -51,10 +51,11 @@ void playSilence (QuillmoteAudioProcessor& processor, int blockSize, int numBloc
 }
 
 /** The response that a processor prepared only for the rate and block size gives once the timer
-    has rebuilt it there after a change. */
+    has rebuilt it there after a change to the size. */
 std::vector<float> referenceResponse (double sampleRate, int blockSize, float size, int length)
 {
-    const auto reference = makeProcessor (size);
+    constexpr float sizeBeforeTheChange = 0.5f;
+    const auto reference = makeProcessor (size == sizeBeforeTheChange ? sizeValue : sizeBeforeTheChange);
     FreezeStage::prepare (*reference, sampleRate, blockSize);
     const auto rebuildsBefore = reference->getImpulseRebuildCount();
     reference->freezeSizeParam->setValue (size);
@@ -148,5 +149,58 @@ TEST (FreezeRebuildOnPrepareTest, ThePreparedRateIsHeardFromTheFirstBlock)
             << "the first block has no Freeze";
         EXPECT_EQ (lastSoundingFrame (output), length - 1);
         EXPECT_LE (largestDifference (output, reference), tolerance);
+    }
+}
+
+// JUCE's LV2 host, and others, restore a plug-in's state after preparing it and start processing
+// at once. A state or preset that changes the Freeze response has it built before it returns; one
+// whose Freeze values are the current ones (the plug-in's own state re-applied) asks for no
+// rebuild. Either way the first block after it carries the response for the applied values.
+TEST (FreezeRebuildOnPrepareTest, AStateOrPresetAppliedAfterPreparingIsHeardFromTheFirstBlock)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+    constexpr float tolerance = 1.0e-6f;
+
+    struct Case
+    {
+        float size;  // "Freeze Size" of the state or preset
+        bool preset; // a preset file rather than a host state
+        int rebuilds;
+    };
+
+    for (const auto c : { Case{ sizeValue, false, 0 }, Case{ 0.35f, false, 1 }, Case{ sizeValue, true, 0 },
+                          Case{ 0.35f, true, 1 } })
+    {
+        SCOPED_TRACE (testing::Message() << (c.preset ? "preset" : "state") << " of size " << c.size);
+        TemporaryHome home;
+
+        const auto source = makeProcessor (c.size);
+        juce::MemoryBlock state;
+        source->getStateInformation (state);
+        const auto presetFile = home.getPresetsFolder().getChildFile ("Applied.tqp");
+        ASSERT_TRUE (source->savePresetToFile (presetFile).wasOk());
+
+        const auto processor = makeProcessor();
+        FreezeStage::prepare (*processor, sampleRate, blockSize);
+        playSilence (*processor, blockSize, 4);
+        const auto rebuildsBefore = processor->getImpulseRebuildCount();
+
+        if (c.preset)
+            processor->loadPresetFromFile (presetFile.getFullPathName());
+        else
+            processor->setStateInformation (state.getData(), (int) state.getSize());
+
+        EXPECT_EQ (processor->getImpulseRebuildCount() - rebuildsBefore, c.rebuilds);
+        EXPECT_FALSE (processor->isImpulseRebuildPending());
+
+        const auto length = expectedLength (sampleRate, c.size) + 2 * blockSize;
+        const auto output = impulseResponse (*processor, blockSize, length);
+
+        EXPECT_TRUE (
+            std::any_of (output.begin(), output.begin() + blockSize, [] (float x) { return x != 0.0f; }))
+            << "the first block has no Freeze";
+        EXPECT_LE (largestDifference (output, referenceResponse (sampleRate, blockSize, c.size, length)),
+                   tolerance);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -28,6 +29,14 @@ public:
         : QuillmoteAudioProcessor (std::move (hook))
     {
     }
+
+    void timerCallback() override
+    {
+        QuillmoteAudioProcessor::timerCallback();
+        ++ticks;
+    }
+
+    std::atomic<int> ticks{ 0 }; // counted on the message thread
 };
 
 /** The processor, with an action run at the start of each impulse rebuild, on its thread. */
@@ -39,6 +48,56 @@ public:
     {
     }
 };
+
+/** The processor, with an action run on the changing thread as each change of a Freeze shape
+    parameter has counted its request. */
+class ObservedRequests : public QuillmoteAudioProcessor
+{
+public:
+    explicit ObservedRequests (RequestCountedHook hook)
+        : QuillmoteAudioProcessor (ParameterCreatedHook{}, RebuildStartedHook{}, std::move (hook))
+    {
+    }
+};
+
+/** Counts, on the message thread, the change messages of a processor while it lives. */
+class ListenerCalls : private juce::ChangeListener
+{
+public:
+    explicit ListenerCalls (QuillmoteAudioProcessor& p)
+        : processor (p)
+    {
+        processor.addChangeListener (this);
+    }
+
+    ~ListenerCalls() override { processor.removeChangeListener (this); }
+
+    int calls = 0;
+
+private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++calls; }
+
+    QuillmoteAudioProcessor& processor;
+};
+
+/** Processes one block of the same noise in both channels; true when the two output channels
+    differ anywhere. */
+bool processSameNoiseInBoth (QuillmoteAudioProcessor& processor, juce::AudioBuffer<float>& block,
+                             juce::Random& random)
+{
+    for (int i = 0; i < block.getNumSamples(); ++i)
+    {
+        const auto sample = random.nextFloat() * 2.0f - 1.0f;
+        block.setSample (0, i, sample);
+        block.setSample (1, i, sample);
+    }
+
+    juce::MidiBuffer midi;
+    processor.processBlock (block, midi);
+
+    return !std::equal (block.getReadPointer (0), block.getReadPointer (0) + block.getNumSamples(),
+                        block.getReadPointer (1));
+}
 
 /** The left output for a unit impulse, in blocks of blockSize. */
 std::vector<float> impulseResponse (QuillmoteAudioProcessor& processor, int numFrames)
@@ -78,12 +137,15 @@ private:
 
 // A host constructs the processor on a thread of its own while the message thread runs timers.
 // Construction is held up right after "Freeze Size" has applied its default for as long as three
-// rebuild ticks take and more: no timer may be running then, no rebuild may run beside the
-// constructor, and the first build follows construction, once.
-TEST (FreezeRebuildThreadingTest, NoRebuildRunsBeforeConstructionEnds)
+// rebuild ticks take and more: no timer may be running then, and no rebuild beside the
+// constructor. Nothing is built before the first prepare either, however often changes bring the
+// timer's ticks on; the prepare builds once.
+TEST (FreezeRebuildThreadingTest, NoRebuildRunsBeforeConstructionEndsOrBeforeTheFirstPrepare)
 {
+    constexpr int ticksToRun = 3;
     TemporaryHome home;
-    std::unique_ptr<QuillmoteAudioProcessor> processor;
+    const auto timersBefore = ReleasableTimer::getNumAlive();
+    std::unique_ptr<ObservedConstruction> processor;
     std::atomic<bool> constructed{ false };
     int parametersCreatedWithTimerRunning = 0; // constructing thread
     int rebuildsWhileHeld = -1;                // constructing thread
@@ -94,7 +156,7 @@ TEST (FreezeRebuildThreadingTest, NoRebuildRunsBeforeConstructionEnds)
             processor = std::make_unique<ObservedConstruction> (
                 [&] (QuillmoteAudioProcessor& partlyBuilt, int index)
                 {
-                    if (partlyBuilt.isTimerRunning())
+                    if (ReleasableTimer::getNumAlive() != timersBefore)
                         ++parametersCreatedWithTimerRunning;
 
                     if (index == FloatParameter::freezeSize)
@@ -112,16 +174,28 @@ TEST (FreezeRebuildThreadingTest, NoRebuildRunsBeforeConstructionEnds)
 
     EXPECT_EQ (parametersCreatedWithTimerRunning, 0);
     EXPECT_EQ (rebuildsWhileHeld, 0);
-    EXPECT_TRUE (processor->isTimerRunning());
-    ASSERT_TRUE (FreezeStage::waitForRebuild (*processor, 0));
+    EXPECT_EQ (ReleasableTimer::getNumAlive(), timersBefore + 1);
+
+    for (int change = 1; change <= ticksToRun; ++change)
+    {
+        const auto ticksBefore = processor->ticks.load();
+        processor->freezeSizeParam->setValue (0.1f * (float) change);
+        ASSERT_TRUE (FreezeStage::runMessageLoopUntil ([&] { return processor->ticks > ticksBefore; }));
+    }
+    EXPECT_EQ (processor->getImpulseRebuildCount(), 0);
+    EXPECT_TRUE (processor->isImpulseRebuildPending());
+
+    FreezeStage::prepare (*processor, 48000.0, blockSize);
     EXPECT_EQ (processor->getImpulseRebuildCount(), 1);
     EXPECT_FALSE (processor->isImpulseRebuildPending());
 }
 
-// An audio thread processes blocks without pause, a host thread automates the three Freeze shape
-// parameters at random between blocks, and the message thread runs the rebuilds: nothing may race,
-// no sample may be NaN or infinite, and once the automation has stopped and the last rebuild has
-// ended, the very next block carries the Freeze stage again.
+// An audio thread processes blocks of the same noise in both channels without pause, a host thread
+// automates the three Freeze shape parameters at random between blocks, and the message thread
+// runs the rebuilds: nothing may race, no sample may be NaN or infinite, the two channels stay
+// equal in every block (a response published before both convolvers are complete would leave one
+// silent), and once the automation has stopped and the last rebuild has ended, the very next block
+// carries the Freeze stage again.
 TEST (FreezeRebuildThreadingTest, AutomationDuringProcessingNeverRacesTheRebuild)
 {
     TemporaryHome home;
@@ -129,7 +203,7 @@ TEST (FreezeRebuildThreadingTest, AutomationDuringProcessingNeverRacesTheRebuild
     FreezeStage::routeAlone (processor);
     FreezeStage::prepare (processor, 48000.0, blockSize);
 
-    std::atomic<int> blocksProcessed{ 0 }, nonFiniteSamples{ 0 };
+    std::atomic<int> blocksProcessed{ 0 }, nonFiniteSamples{ 0 }, blocksWithChannelsApart{ 0 };
     std::atomic<bool> automationDone{ false }, lastRebuildEnded{ false }, stop{ false };
     std::atomic<int> blocksUntilAudible{ -1 };
 
@@ -143,7 +217,11 @@ TEST (FreezeRebuildThreadingTest, AutomationDuringProcessingNeverRacesTheRebuild
             while (!stop)
             {
                 const auto rebuilt = lastRebuildEnded.load();
-                const auto audible = FreezeStage::processNoiseBlock (processor, block, random);
+
+                if (processSameNoiseInBoth (processor, block, random))
+                    ++blocksWithChannelsApart;
+
+                const auto audible = block.getMagnitude (0, blockSize) > 0.0f;
 
                 for (int channel = 0; channel < 2; ++channel)
                     for (int i = 0; i < blockSize; ++i)
@@ -209,6 +287,7 @@ TEST (FreezeRebuildThreadingTest, AutomationDuringProcessingNeverRacesTheRebuild
     EXPECT_TRUE (rebuilt);
     EXPECT_TRUE (heard);
     EXPECT_EQ (nonFiniteSamples, 0);
+    EXPECT_EQ (blocksWithChannelsApart, 0);
     EXPECT_EQ (blocksUntilAudible, 1);
     EXPECT_GE (blocksProcessed, blocksOfAutomation);
 }
@@ -342,4 +421,128 @@ TEST (FreezeRebuildThreadingTest, PreparingOnAHostThreadBuildsBesideTheTimer)
     ASSERT_TRUE (finished);
     EXPECT_EQ (pendingAfterPrepare, 0);
     EXPECT_EQ (silentFirstBlocks, 0);
+}
+
+// A change is held on its thread right after it has counted its request, as a descheduled UI or
+// automation thread may be, while the message thread, whose timer an earlier change has brought
+// on, notices the request and rebuilds with it. When the change goes on, Freeze plays the response
+// for the new values, and goes on playing it after the host re-prepares.
+TEST (FreezeRebuildThreadingTest, AChangeHeldAfterItsRequestWhileARebuildRunsIsHeard)
+{
+    constexpr float newSize = 0.3f, newFadeOut = 0.5f;
+    TemporaryHome home;
+    juce::WaitableEvent changeReleased;
+    std::atomic<bool> holdNextRequest{ false }, changeHeld{ false };
+
+    ObservedRequests processor (
+        [&]
+        {
+            if (holdNextRequest.exchange (false))
+            {
+                changeHeld = true;
+                changeReleased.wait (watchdogMs);
+            }
+        });
+
+    FreezeStage::routeAlone (processor);
+    FreezeStage::prepare (processor, 48000.0, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::Random random (7);
+    FreezeStage::processNoiseBlock (processor, block, random); // passes untouched
+
+    const auto rebuildsBefore = processor.getImpulseRebuildCount();
+    processor.freezeFadeOutParam->setValue (newFadeOut);
+    holdNextRequest = true;
+    std::thread automation ([&] { processor.freezeSizeParam->setValue (newSize); });
+
+    // No tick runs until the message loop does: the rebuild that follows sees the held request.
+    while (!changeHeld)
+        std::this_thread::yield();
+
+    const auto rebuiltWhileHeld = FreezeStage::runMessageLoopUntil (
+        [&] { return processor.getImpulseRebuildCount() > rebuildsBefore; });
+    changeReleased.signal();
+    automation.join();
+    ASSERT_TRUE (rebuiltWhileHeld);
+
+    ASSERT_TRUE (FreezeStage::runMessageLoopUntil ([&] { return !processor.isImpulseRebuildPending(); }));
+
+    QuillmoteAudioProcessor fresh;
+    FreezeStage::routeAlone (fresh);
+    fresh.freezeSizeParam->setValue (newSize);
+    fresh.freezeFadeOutParam->setValue (newFadeOut);
+    FreezeStage::prepare (fresh, 48000.0, blockSize);
+    FreezeStage::processNoiseBlock (fresh, block, random); // passes untouched
+
+    constexpr int frames = 16 * blockSize;
+    const auto heard = impulseResponse (processor, frames);
+    EXPECT_TRUE (std::any_of (heard.begin(), heard.end(), [] (float x) { return x != 0.0f; }));
+    EXPECT_TRUE (heard == impulseResponse (fresh, frames));
+
+    processor.releaseResources();
+    FreezeStage::prepare (processor, 48000.0, blockSize);
+    EXPECT_TRUE (FreezeStage::processNoiseBlock (processor, block, random)) << "silent after re-preparing";
+}
+
+// Hosts delete plug-ins on worker threads of their own, sometimes while their message thread waits
+// for that worker (with the processor's timer ticking towards a rebuild, or standing still), and
+// sometimes while the message thread runs the timer, here in the middle of a rebuild: the
+// destructor returns in every case, and the timer never ticks into the deleted processor
+// (ThreadSanitizer and AddressSanitizer watch); it deletes itself at its next callback.
+TEST (FreezeRebuildThreadingTest, DeletingOnAWorkerThreadNeverWaitsForTheMessageThread)
+{
+    enum class MessageThread
+    {
+        waitsWhileTicking,
+        waitsWhileStill,
+        rebuilds
+    };
+
+    for (const auto messageThread :
+         { MessageThread::waitsWhileTicking, MessageThread::waitsWhileStill, MessageThread::rebuilds })
+    {
+        SCOPED_TRACE ((int) messageThread);
+        TemporaryHome home;
+        const auto timersBefore = ReleasableTimer::getNumAlive();
+        juce::WaitableEvent rebuildStarted{ true }, deleted{ true }; // stay signalled once signalled
+
+        auto processor = std::make_unique<ObservedRebuilds> ([&] { rebuildStarted.signal(); });
+        FreezeStage::prepare (*processor, 48000.0, blockSize);
+        rebuildStarted.reset();
+
+        if (messageThread == MessageThread::waitsWhileStill)
+        {
+            // The prepare leaves the listeners one message owed; the tick that tells them stops.
+            ListenerCalls listener (*processor);
+            ASSERT_TRUE (FreezeStage::runMessageLoopUntil ([&] { return listener.calls > 0; }));
+        }
+        else
+        {
+            processor->freezeSizeParam->setValue (0.2f); // the timer ticks fast towards a rebuild
+        }
+
+        std::thread host (
+            [&]
+            {
+                if (messageThread == MessageThread::rebuilds)
+                    rebuildStarted.wait (watchdogMs);
+
+                processor.reset();
+                deleted.signal();
+            });
+
+        if (messageThread == MessageThread::rebuilds)
+        {
+            EXPECT_TRUE (FreezeStage::runMessageLoopUntil ([&] { return deleted.wait (0); }));
+        }
+        else
+        {
+            EXPECT_TRUE (deleted.wait (watchdogMs)) << "the destructor waited for the message thread";
+            FreezeStage::runMessageLoopUntil ([&] { return deleted.wait (0); }); // lets a stuck one end
+        }
+
+        host.join();
+        EXPECT_TRUE (FreezeStage::runMessageLoopUntil (
+            [&] { return ReleasableTimer::getNumAlive() == timersBefore; }));
+    }
 }

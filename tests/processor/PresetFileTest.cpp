@@ -140,6 +140,7 @@ TEST_F (PresetFileTest, LoadingASavedPresetRestoresEveryParameter)
 
     setAll (0.5f);
     buildImpulse();
+    const auto rebuildsBefore = processor.getImpulseRebuildCount();
     processor.currentPresetName = "Kept";
     processor.randomLocks[2] = true;
     processor.loadPresetFromFile (presetFile ("Mine").getFullPathName());
@@ -148,13 +149,16 @@ TEST_F (PresetFileTest, LoadingASavedPresetRestoresEveryParameter)
     EXPECT_EQ (processor.currentPresetName, "Kept");
     EXPECT_TRUE (processor.randomLocks[2]);
     EXPECT_FALSE (processor.isSuspended());
-    EXPECT_TRUE (processor.isImpulseRebuildPending()) << "the Freeze impulse is rebuilt for the new settings";
+    EXPECT_EQ (processor.getImpulseRebuildCount(), rebuildsBefore + 1);
+    EXPECT_FALSE (processor.isImpulseRebuildPending())
+        << "the prepared processor builds the Freeze response for the new settings as it loads them";
 }
 
-TEST_F (PresetFileTest, PartialPresetSetsItsParametersAndRebuildsTheImpulse)
+TEST_F (PresetFileTest, PartialPresetSetsItsParametersAndKeepsAResponseItDoesNotChange)
 {
     setAll (0.125f);
     buildImpulse();
+    const auto rebuildsBefore = processor.getImpulseRebuildCount();
 
     load ("<Quillmote_SETTINGS" + parametersAt ("0.75", 0, 8) + "/>");
 
@@ -163,8 +167,8 @@ TEST_F (PresetFileTest, PartialPresetSetsItsParametersAndRebuildsTheImpulse)
     for (size_t i = 0; i < values.size(); ++i)
         EXPECT_EQ (values[i], i <= 8 ? 0.75f : 0.125f) << i;
 
-    EXPECT_TRUE (processor.isImpulseRebuildPending())
-        << "without its shape parameters Freeze would stay silent";
+    EXPECT_EQ (processor.getImpulseRebuildCount(), rebuildsBefore);
+    EXPECT_FALSE (processor.isImpulseRebuildPending());
 }
 
 TEST_F (PresetFileTest, PresetWithAnotherRootTagIsStillApplied)

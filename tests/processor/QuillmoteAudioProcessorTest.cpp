@@ -1,12 +1,16 @@
 #include "AllocationCounter.h"
+#include "FreezeStage.h"
 #include "HeapCallCounter.h"
 #include "LockCallCounter.h"
 #include "ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
+#include <vector>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
@@ -351,37 +355,75 @@ TEST (QuillmoteAudioProcessorTest, ProcessingAllocatesNothingForBlocksUpToThePre
         GTEST_LOG_ (INFO) << "malloc is not counted in sanitizer builds; operator new is";
 }
 
-// VST3 and LV2 apply a host's automation on the audio thread, between blocks: a change of a Freeze
-// shape parameter there only asks for a rebuild, whatever the message thread is doing.
-TEST (QuillmoteAudioProcessorTest, FreezeShapeChangesAllocateNothingAndTakeNoLock)
+// VST3 and LV2 apply a host's automation on the audio thread, between blocks, while the editor
+// listens for changes: a change there, of any parameter, only stores values and flags, whatever
+// the message thread is doing. The message thread tells the listener before the next parameter
+// changes, and a changed Freeze shape asks for a rebuild.
+TEST (QuillmoteAudioProcessorTest, ChangesOnTheAudioThreadAllocateNothingAndTakeNoLock)
 {
-    const auto input = noise (256, 0.8f, 9);
-
-    for (const auto index :
-         { FloatParameter::freezeSize, FloatParameter::freezeFadeOut, FloatParameter::freezeHighPass })
+    struct Counts
     {
-        SCOPED_TRACE (index);
-        ProcessorHarness h;
-        h.prepare (48000.0, 256);
-        auto block = blockOf ({ &input, &input });
-        h.processBlock (block);
+        std::size_t allocations = 0, heapCalls = 0, lockCalls = 0;
+    };
 
-        // The change message that each change sends is posted once and then pending until the
-        // message loop delivers it; this test lets none be delivered.
-        h.set (index, 0.25f);
+    const auto input = noise (256, 0.8f, 9);
+    ProcessorHarness h;
+    h.prepare (48000.0, 256);
 
-        const ScopedAllocationCounter allocations;
-        const ScopedHeapCallCounter heapCalls;
-        const ScopedLockCallCounter lockCalls;
+    struct Listener : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++calls; }
+        std::atomic<int> calls{ 0 };
+    } listener;
 
-        for (const auto value : { 0.0f, 0.5f, 1.0f, 0.75f })
-            h.set (index, value);
+    h.processor.addChangeListener (&listener);
+    std::vector<Counts> counts ((size_t) FloatParameter::numParameters);
+    std::atomic<bool> audioDone{ false }, abandon{ false };
 
-        EXPECT_EQ (allocations.getCount(), 0u);
-        EXPECT_EQ (heapCalls.getCount(), 0u);
-        EXPECT_EQ (lockCalls.getCount(), 0u);
-        EXPECT_TRUE (h.processor.isImpulseRebuildPending());
+    std::thread audio (
+        [&]
+        {
+            auto block = blockOf ({ &input, &input });
+
+            for (int index = 0; index < FloatParameter::numParameters && !abandon; ++index)
+            {
+                h.processBlock (block);
+                const auto callsBefore = listener.calls.load();
+
+                {
+                    const ScopedAllocationCounter allocations;
+                    const ScopedHeapCallCounter heapCalls;
+                    const ScopedLockCallCounter lockCalls;
+
+                    for (const auto value : { 0.25f, 0.0f, 0.5f, 1.0f, 0.75f })
+                        h.set (index, value);
+
+                    counts[(size_t) index] = { allocations.getCount(), heapCalls.getCount(),
+                                               lockCalls.getCount() };
+                }
+
+                while (listener.calls == callsBefore && !abandon)
+                    std::this_thread::yield();
+            }
+
+            audioDone = true;
+        });
+
+    const auto told = FreezeStage::runMessageLoopUntil ([&] { return audioDone.load(); });
+    abandon = true;
+    audio.join();
+    EXPECT_TRUE (told) << "the listener was not told of every change";
+
+    for (int index = 0; index < FloatParameter::numParameters; ++index)
+    {
+        SCOPED_TRACE (parameterTable[(size_t) index].name);
+        EXPECT_EQ (counts[(size_t) index].allocations, 0u);
+        EXPECT_EQ (counts[(size_t) index].heapCalls, 0u);
+        EXPECT_EQ (counts[(size_t) index].lockCalls, 0u);
     }
+
+    EXPECT_TRUE (FreezeStage::runMessageLoopUntil ([&] { return !h.processor.isImpulseRebuildPending(); }));
+    h.processor.removeChangeListener (&listener);
 
     if (!ScopedLockCallCounter::isAvailable())
         GTEST_LOG_ (INFO) << "locks and malloc are not counted in sanitizer builds; operator new is";

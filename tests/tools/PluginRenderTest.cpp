@@ -90,13 +90,26 @@ TEST (PluginBypassTest, TheWrappersBypassPassesTheInputThrough)
     }
 }
 
+// At the defaults, and with a Freeze response other than the default one: JUCE's LV2 host sets the
+// state after preparing, and the plug-in then builds that response before the state is set, so
+// the render has it from its first block there too, with no wait in the host.
 TEST (PluginFormatAgreementTest, TheThreeFormatsRenderAlike)
 {
-    const auto settings = audibleSettings (512, 0.9f);
-    const auto reference = renderThrough (pluginFormats[0], settings);
+    for (const auto freezeShaped : { false, true })
+    {
+        SCOPED_TRACE (freezeShaped ? "Freeze shaped" : "defaults");
+        auto settings = audibleSettings (512, 0.9f);
+        juce::String error;
 
-    for (const auto& format : { pluginFormats[1], pluginFormats[2] })
-        EXPECT_LT (largestDifference (renderThrough (format, settings), reference), formatTolerance)
-            << format.name;
+        if (freezeShaped)
+            for (const auto* assignment : { "Freeze Size=0.3", "Freeze Fade Out=0.5", "Freeze HighPass=0.4" })
+                ASSERT_TRUE (settings.parameters.addAssignment (assignment, error)) << error;
+
+        const auto reference = renderThrough (pluginFormats[0], settings);
+
+        for (const auto& format : { pluginFormats[1], pluginFormats[2] })
+            EXPECT_LT (largestDifference (renderThrough (format, settings), reference), formatTolerance)
+                << format.name;
+    }
 }
 } // namespace

@@ -1,5 +1,4 @@
 #include "OfflineRenderer.h"
-#include "FreezeReadiness.h"
 #include "PluginStateCodec.h"
 #include "SettingsDocuments.h"
 
@@ -107,13 +106,6 @@ OfflineRenderer::createReadyInstance (PluginLoader& loader, const RenderSettings
         return nullptr;
 
     processSilence (*instance, (int) std::ceil (settlingSeconds * settings.sampleRate), settings.blockSize);
-
-    // The plug-in builds its Freeze response while it prepares; where the format's host restores
-    // the state only after that, the build comes from the plug-in's timer, and processing waits
-    // for it.
-    if (!FreezeReadiness::waitForPendingBuilds (loader, error))
-        return nullptr;
-
     return instance;
 }
 

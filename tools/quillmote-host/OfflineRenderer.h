@@ -73,8 +73,9 @@ public:
     static std::unique_ptr<juce::AudioPluginInstance>
     createPreparedInstance (PluginLoader& loader, const RenderSettings& settings, juce::String& error);
 
-    /** Like createPreparedInstance, then settled and with the plug-in's Freeze response built for the
-        prepared rate. */
+    /** Like createPreparedInstance, then settled. The plug-in's Freeze response is built by then in
+        every format: the plug-in builds it as it is prepared, and as a state is applied to it after
+        that (JUCE's LV2 host restores the state after preparing). */
     static std::unique_ptr<juce::AudioPluginInstance>
     createReadyInstance (PluginLoader& loader, const RenderSettings& settings, juce::String& error);
 
