@@ -3,6 +3,7 @@
 #include "editor/ArialTypefaces.h"
 #include "editor/WebLinks.h"
 #include "editor/WindowManagerAtoms.h"
+#include "processor/SettingsElement.h"
 
 #include <BinaryData.h>
 #include <cmath>
@@ -671,7 +672,7 @@ juce::String QuillmoteAudioProcessorEditor::getProcessorPresetName() const
 void QuillmoteAudioProcessorEditor::setProcessorPresetName (const juce::String& name)
 {
     const juce::ScopedLock lock (ownerProcessor->getCallbackLock());
-    ownerProcessor->currentPresetName = name;
+    ownerProcessor->currentPresetName = SettingsElement::limitPresetName (name);
 }
 
 std::array<bool, QuillmoteAudioProcessor::numRandomLocks>
@@ -910,10 +911,8 @@ void QuillmoteAudioProcessorEditor::refreshPresetList()
     for (const auto& entry : juce::RangedDirectoryIterator (
              juce::File (folderPath), false, "*" + presetPaths.getPresetExtension(), juce::File::findFiles))
     {
-        // A file named just ".tqp" shows no item but still takes its id (JUCE 7 would call its whole
-        // name the name without extension).
-        const auto& file = entry.getFile();
-        const auto name = file.getFileName().dropLastCharacters (file.getFileExtension().length());
+        // A file named just ".tqp" shows no item but still takes its id.
+        const auto name = PresetPaths::getPresetName (entry.getFile());
 
         if (name.isNotEmpty())
             presetBox.addItem (name, id);

@@ -1,6 +1,8 @@
 #include "processor/PresetPaths.h"
+#include "processor/SettingsDocumentCheck.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
@@ -129,4 +131,17 @@ bool PresetPaths::isValidPresetName (const juce::String& name)
             return false;
 
     return true;
+}
+
+juce::String PresetPaths::getPresetName (const juce::File& file)
+{
+    // A file name is bytes; JUCE keeps those that are not UTF-8 as they are and then misreads the
+    // characters around them, so the name is made well-formed before anything else reads it.
+    const auto fileName = file.getFileName();
+    const auto* bytes = fileName.toRawUTF8();
+    const auto utf8 = SettingsDocumentCheck::toWellFormedUtf8 (bytes, std::strlen (bytes));
+    const auto name = juce::String::fromUTF8 (utf8.data(), static_cast<int> (utf8.size()));
+    const auto lastDot = name.lastIndexOfChar ('.');
+
+    return lastDot < 0 ? name : name.substring (0, lastDot);
 }

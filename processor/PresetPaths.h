@@ -38,6 +38,11 @@ public:
         separators or control characters. */
     static bool isValidPresetName (const juce::String& name);
 
+    /** The name of the preset that a file holds: its file name up to the last dot (all of it when it
+        has none), as well-formed text: each byte of the name that is not part of a UTF-8 character
+        becomes U+FFFD. The presets list and the host take names this way. */
+    static juce::String getPresetName (const juce::File& file);
+
 private:
     juce::String productName;
     juce::String makerName;

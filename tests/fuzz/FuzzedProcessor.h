@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/QuillmoteAudioProcessor.h"
+#include "processor/SettingsElement.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -35,7 +36,79 @@ public:
             std::abort();
     }
 
+    /** Aborts unless the state that the processor reports now reads back whole: applied after a
+        state that differs from it in every value, the name and every lock, it is reported again
+        byte for byte. (A refused state would leave the processor as it was.) */
+    static void checkStateReadsBack (QuillmoteAudioProcessor& processor)
+    {
+        const auto state = getState (processor);
+        setState (processor, getOtherState());
+        setState (processor, state);
+
+        if (getState (processor) != state)
+            std::abort();
+    }
+
+    /** Aborts unless the preset file that the processor saves now reads back whole: loaded after a
+        state that differs from it in every value, it is saved again byte for byte. */
+    static void checkPresetReadsBack (QuillmoteAudioProcessor& processor)
+    {
+        const auto file = juce::File (PresetPaths().getPresetsFolderPath()).getChildFile ("Saved.tqp");
+        const auto state = getState (processor);
+        juce::MemoryBlock saved, again;
+
+        if (processor.savePresetToFile (file).failed() || !file.loadFileAsData (saved))
+            std::abort();
+
+        setState (processor, getOtherState());
+        processor.loadPresetFromFile (file.getFullPathName());
+
+        if (processor.savePresetToFile (file).failed() || !file.loadFileAsData (again) || again != saved)
+            std::abort();
+
+        setState (processor, state);
+    }
+
 private:
+    static juce::MemoryBlock getState (QuillmoteAudioProcessor& processor)
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        return state;
+    }
+
+    static void setState (QuillmoteAudioProcessor& processor, const juce::MemoryBlock& state)
+    {
+        processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    }
+
+    /** A state of this processor unlike any a fuzzed input leads to: every value 0.3125, every lock
+        set and a name of its own. */
+    static const juce::MemoryBlock& getOtherState()
+    {
+        static const juce::MemoryBlock other = []
+        {
+            auto& processor = get();
+            const auto state = getState (processor);
+            auto element =
+                SettingsElement::readStateBytes (state.getData(), static_cast<int> (state.getSize()));
+
+            for (int i = 0; i < element->getNumAttributes(); ++i)
+            {
+                const auto name = element->getAttributeName (i);
+                element->setAttribute (name, name == SettingsElement::presetAttribute ? "\tother name"
+                                             : name.startsWith ("lock")               ? "1"
+                                                                                      : "0.3125");
+            }
+
+            juce::MemoryBlock bytes;
+            SettingsElement::writeStateBytes (*element, bytes);
+            return bytes;
+        }();
+
+        return other;
+    }
+
     struct TemporaryHome
     {
         TemporaryHome() { setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1); }

@@ -139,3 +139,41 @@ TEST (PresetPathsTest, RecognisesOnlyPresetFilesDirectlyInTheFolder)
         EXPECT_EQ (paths.checkPresetFile (file).getErrorMessage(), "The preset name is not valid.")
             << file.getFullPathName();
 }
+
+TEST (PresetPathsTest, NamesFromFileNamesAreWellFormedWhereverTheFileIsFound)
+{
+    // Each byte of a file name that is not part of a UTF-8 character becomes U+FFFD, whether the
+    // file is found in the folder (as the presets list finds it) or named on a command line.
+    TemporaryHome home;
+    const auto folder = home.getPresetsFolder();
+    ASSERT_TRUE (folder.createDirectory());
+
+    const std::pair<const char*, const char*> cases[] = {
+        { "p\xe9.tqp", "p\xef\xbf\xbd" },
+        { "\xff\xfe x.tqp", "\xef\xbf\xbd\xef\xbf\xbd x" },
+        { "s \xed\xa0\x80.tqp", "s \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd" },
+        { "cut \xe2\x82.tqp", "cut \xef\xbf\xbd\xef\xbf\xbd" },
+        { "caf\xc3\xa9 \xf0\x9f\x8e\xb9.tqp", "caf\xc3\xa9 \xf0\x9f\x8e\xb9" },
+        { "01 - Default.tqp", "01 - Default" },
+        { "a.b.tqp", "a.b" },
+    };
+
+    for (const auto& [fileName, expected] : cases)
+    {
+        SCOPED_TRACE (fileName);
+        const auto path = folder.getFullPathName().toStdString() + "/" + fileName;
+        ASSERT_TRUE (juce::File (juce::CharPointer_UTF8 (path.c_str())).create());
+
+        const auto named = PresetPaths::getPresetName (juce::File (juce::String::fromUTF8 (path.c_str())));
+        EXPECT_EQ (named.toStdString(), expected);
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (named.toRawUTF8(), -1));
+
+        const juce::RangedDirectoryIterator found (folder, false, "*", juce::File::findFiles);
+        ASSERT_NE (found, juce::end (found));
+        EXPECT_EQ (PresetPaths::getPresetName (found->getFile()), named);
+        ASSERT_TRUE (found->getFile().deleteFile());
+    }
+
+    EXPECT_EQ (PresetPaths::getPresetName (folder.getChildFile (".tqp")), "");
+    EXPECT_EQ (PresetPaths::getPresetName (folder.getChildFile ("plain")), "plain");
+}
