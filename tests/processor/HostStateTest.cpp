@@ -438,7 +438,7 @@ TEST_F (HostStateTest, WhateverNameAStateGivesTheStateWrittenThenReadsBackToTheS
         setSettings ("<Quillmote_SETTINGS" + allParametersAt ("1e-45") + " Preset=\"" + name +
                      "\" lock0=\"1\" lock17=\"1\"/>");
         const auto kept = juce::String::repeatedString (juce::String::charToString (character), 255);
-        ASSERT_EQ (processor.currentPresetName, kept);
+        EXPECT_EQ (processor.currentPresetName, kept);
         ASSERT_EQ (getValues(), std::vector<float> (19, std::numeric_limits<float>::denorm_min()));
 
         const auto state = getState (processor);

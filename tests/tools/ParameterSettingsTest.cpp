@@ -24,6 +24,8 @@ protected:
     }
 };
 
+using StubbornPluginTest = ScratchFolderTest;
+
 std::string extraAttributes (int count)
 {
     std::string attributes;
@@ -68,7 +70,7 @@ TEST_P (ParameterSettingsTest, PresetsApplyWhatThePluginsOwnLoadingApplies)
         ASSERT_NE (state, nullptr);
         EXPECT_EQ (state->getDoubleAttribute ("RingModFrequency"), testCase.frequency);
         EXPECT_EQ (state->getDoubleAttribute ("RingModAmount"), testCase.amount);
-        EXPECT_EQ (state->getStringAttribute ("Preset"), testCase.name);
+        EXPECT_EQ (state->getStringAttribute ("Preset"), juce::String (testCase.name));
         EXPECT_EQ (state->getStringAttribute ("lock0"), "0");
         EXPECT_EQ (state->getNumAttributes(), 38);
     }
@@ -97,6 +99,69 @@ TEST_P (ParameterSettingsTest, APresetIsNamedAsThePluginNamesItsFile)
         ASSERT_NE (state, nullptr);
         EXPECT_EQ (state->getStringAttribute ("Preset").toStdString(), expected);
         EXPECT_EQ (state->getDoubleAttribute ("RingModFrequency"), 0.25);
+    }
+}
+
+/** A plug-in that reports one state whatever state it is given. */
+class StubbornInstance : public juce::AudioPluginInstance
+{
+public:
+    StubbornInstance()
+    {
+        addHostedParameter (std::make_unique<juce::AudioParameterFloat> (
+            juce::ParameterID ("RingModFrequency", 1), "RingMod Frequency", 0.0f, 1.0f, 0.5f));
+    }
+
+    void getStateInformation (juce::MemoryBlock& destData) override
+    {
+        const juce::String text ("<Quillmote_SETTINGS RingModFrequency=\"0.5\" Preset=\"Kept\"/>");
+        destData.reset();
+        juce::MemoryOutputStream out (destData, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getNumBytesAsUTF8());
+        out << text;
+        out.writeByte (0);
+    }
+
+    void setStateInformation (const void*, int) override {}
+    void fillInPluginDescription (juce::PluginDescription& description) const override
+    {
+        description.pluginFormatName = "Stub";
+    }
+    const juce::String getName() const override { return "Stub"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+};
+
+TEST_F (StubbornPluginTest, APluginThatDoesNotTakeTheSettingsIsAnErrorWithItsReason)
+{
+    const auto preset = folder.getChildFile ("p.tqp");
+    ASSERT_TRUE (preset.replaceWithText ("<Quillmote_SETTINGS RingModFrequency=\"0.25\"/>"));
+
+    for (const auto withPreset : { true, false })
+    {
+        ParameterSettings settings;
+        juce::String error;
+
+        if (withPreset)
+            ASSERT_TRUE (settings.setPresetFile (preset, error)) << error;
+        else
+            ASSERT_TRUE (settings.addAssignment ("RingModFrequency=0.25", error)) << error;
+
+        StubbornInstance instance;
+        EXPECT_FALSE (settings.applyTo (instance, error));
+        EXPECT_EQ (error, "the plug-in did not apply the settings given: the state it reports differs");
     }
 }
 
