@@ -663,9 +663,10 @@ TEST_F (HostCommandLineTest, ASignalDuringARenderRemovesTheTemporaryFileAndEndsT
 TEST_F (HostCommandLineTest, PresetsApplyEveryAttributeInItsPlaceUpToTheReadersLimits)
 {
     // As the plug-in's editor loads a preset: each attribute goes to the parameter in its position
-    // when it bears that parameter's name. Hundreds of attributes beyond the parameters' are taken
-    // over in one pass; a preset the plug-in's own reader refuses (more attributes than it takes, or
-    // a name given twice) is refused by the host as well, with its reason, and writes nothing.
+    // when it bears that parameter's name. A preset the plug-in's reader takes is applied, up to the
+    // reader's 1024 attributes and whatever its values hold; one the reader refuses (more attributes
+    // than it takes, or a name given twice) is refused by the host as well, with its reason, and
+    // writes nothing.
     const auto extraAttributes = [] (int count)
     {
         juce::MemoryOutputStream attributes;
@@ -685,6 +686,11 @@ TEST_F (HostCommandLineTest, PresetsApplyEveryAttributeInItsPlaceUpToTheReadersL
     } cases[] = {
         { "hundreds", " RingModFrequency=\"0.25\" RingModAmount=\"0.125\"" + extraAttributes (900), true,
           0.25, 0.125 },
+        { "limit", " RingModFrequency=\"0.25\" RingModAmount=\"0.125\"" + extraAttributes (1022), true, 0.25,
+          0.125 },
+        { "caret",
+          " RingModFrequency=\"0.25\" RingModAmount=\"" + juce::String::repeatedString ("^", 250000) + "\"",
+          true, 0.25, 0 },
         { "many", " RingModFrequency=\"0.25\" RingModAmount=\"0.125\"" + extraAttributes (60000), false, 0,
           0 },
         { "doubled", " RingModFrequency=\"0.25\" RingModFrequency=\"0.75\" RingModAmount=\"0.125\"", false, 0,
