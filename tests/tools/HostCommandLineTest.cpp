@@ -196,11 +196,12 @@ TEST_F (HostCommandLineTest, RejectsBadArgumentsWithAClearMessage)
                           juce::String::repeatedString ("</a>", 100000));
     juce::File (pathOf ("doctype.tqp"))
         .replaceWithText ("<!DOCTYPE a [<!ENTITY e \"x\">]>\n<Quillmote_SETTINGS Wet=\"&e;\"/>\n");
-    // States are read from regular files of at most a mebibyte, never from a device, which could
-    // be endless: such a file is not read at all (rather than read and found to hold no settings).
+    // States are read from regular files no larger than the largest state (a text of a mebibyte in
+    // its 9 bytes of frame), never from a device, which could be endless: such a file is not read at
+    // all (rather than read and found to hold no settings).
     const auto stateDevice = testDevice (devices, TestDevice::null).getFullPathName();
     ASSERT_TRUE (juce::File (pathOf ("large.bin")).create());
-    ASSERT_EQ (truncate (pathOf ("large.bin").toRawUTF8(), (1 << 20) + 1), 0);
+    ASSERT_EQ (truncate (pathOf ("large.bin").toRawUTF8(), (1 << 20) + 9 + 1), 0);
     const auto render = [this] (const juce::StringArray& options)
     {
         juce::StringArray arguments{ "render",           QUILLMOTE_VST3_PATH, "-o",
