@@ -50,12 +50,12 @@ public:
     }
 
     /** Aborts unless the preset file that the processor saves now reads back whole: loaded after a
-        state that differs from it in every value, it is saved again byte for byte. */
+        state that differs from it in every value, it leaves the parameters as the file holds them,
+        byte for byte. */
     static void checkPresetReadsBack (QuillmoteAudioProcessor& processor)
     {
         const auto file = juce::File (PresetPaths().getPresetsFolderPath()).getChildFile ("Saved.tqp");
-        const auto state = getState (processor);
-        juce::MemoryBlock saved, again;
+        juce::MemoryBlock saved;
 
         if (processor.savePresetToFile (file).failed() || !file.loadFileAsData (saved))
             std::abort();
@@ -63,10 +63,13 @@ public:
         setState (processor, getOtherState());
         processor.loadPresetFromFile (file.getFullPathName());
 
-        if (processor.savePresetToFile (file).failed() || !file.loadFileAsData (again) || again != saved)
-            std::abort();
+        // What saving would write now, without writing it.
+        juce::XmlElement settings (SettingsElement::getTag (processor.getName()));
+        SettingsElement::addParameters (settings, processor.getParameters());
+        const auto text = SettingsElement::toPresetText (settings);
 
-        setState (processor, state);
+        if (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()) != saved)
+            std::abort();
     }
 
 private:
