@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <cstdlib>
 
 /** The one processor that every input of a fuzz run goes to: JUCE is initialised on the fuzzing
@@ -15,11 +16,7 @@ class FuzzedProcessor
 {
 public:
     /** The processor, built on first use and destroyed at exit. */
-    static QuillmoteAudioProcessor& get()
-    {
-        static FuzzedProcessor instance;
-        return instance.processor;
-    }
+    static QuillmoteAudioProcessor& get() { return getInstance().processor; }
 
     /** Aborts unless every parameter holds a value in 0..1 and processing runs. */
     static void checkInvariants (const QuillmoteAudioProcessor& processor)
@@ -85,31 +82,32 @@ private:
         processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     }
 
-    /** A state of this processor unlike any a fuzzed input leads to: every value 0.3125, every lock
-        set and a name of its own. */
-    static const juce::MemoryBlock& getOtherState()
+    static FuzzedProcessor& getInstance()
     {
-        static const juce::MemoryBlock other = []
-        {
-            auto& processor = get();
-            const auto state = getState (processor);
-            auto element =
-                SettingsElement::readStateBytes (state.getData(), static_cast<int> (state.getSize()));
+        static FuzzedProcessor instance;
+        return instance;
+    }
 
-            for (int i = 0; i < element->getNumAttributes(); ++i)
-            {
-                const auto name = element->getAttributeName (i);
-                element->setAttribute (name, name == SettingsElement::presetAttribute ? "\tother name"
-                                             : name.startsWith ("lock")               ? "1"
-                                                                                      : "0.3125");
-            }
+    static const juce::MemoryBlock& getOtherState() { return getInstance().otherState; }
 
-            juce::MemoryBlock bytes;
-            SettingsElement::writeStateBytes (*element, bytes);
-            return bytes;
-        }();
+    /** A state of the processor unlike any that a fuzzed input leads to: every value 0.3125, every
+        lock set and a name of its own. */
+    static juce::MemoryBlock makeOtherState (QuillmoteAudioProcessor& processor)
+    {
+        juce::XmlElement element (SettingsElement::getTag (processor.getName()));
+        SettingsElement::addParameters (element, processor.getParameters());
 
-        return other;
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            element.setAttribute (element.getAttributeName (i), "0.3125");
+
+        element.setAttribute (SettingsElement::presetAttribute, "\tother name");
+        std::array<bool, QuillmoteAudioProcessor::numRandomLocks> allLocked;
+        allLocked.fill (true);
+        SettingsElement::addLocks (element, allLocked.data(), QuillmoteAudioProcessor::numRandomLocks);
+
+        juce::MemoryBlock bytes;
+        SettingsElement::writeStateBytes (element, bytes);
+        return bytes;
     }
 
     struct TemporaryHome
@@ -124,4 +122,5 @@ private:
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     TemporaryHome home;
     QuillmoteAudioProcessor processor;
+    const juce::MemoryBlock otherState = makeOtherState (processor);
 };
