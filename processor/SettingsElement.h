@@ -18,7 +18,7 @@ class SettingsElement
 {
 public:
     /** The largest settings document read, in bytes: the text of a host state, a preset file. The
-        plug-in's own are well under a kilobyte; one larger than this is refused as a whole. */
+        plug-in's own are a few kilobytes at most; one larger than this is refused as a whole. */
     static constexpr size_t maxDocumentSize = 1 << 20;
 
     /** The largest host state written or read whole, in bytes: a text of maxDocumentSize bytes in

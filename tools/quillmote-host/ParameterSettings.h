@@ -39,6 +39,7 @@ private:
     /** The state attribute of a parameter: its name without spaces. */
     static juce::String getAttributeName (const juce::AudioProcessorParameter& parameter);
 
+    /** True when name is the state attribute of one of the instance's parameters. */
     static bool isParameterAttribute (juce::AudioPluginInstance& instance, const juce::String& name);
 
     struct Assignment
