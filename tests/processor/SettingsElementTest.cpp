@@ -46,9 +46,10 @@ std::string utf16 (bool bigEndian, std::initializer_list<std::variant<std::strin
             continue;
         }
 
-        const auto& text = std::get<std::string> (part);
+        const auto& utf8 = std::get<std::string> (part);
+        const auto text = juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
 
-        for (auto p = juce::String::fromUTF8 (text.data(), (int) text.size()).toUTF16(); !p.isEmpty(); ++p)
+        for (auto p = text.toUTF16(); !p.isEmpty(); ++p)
             for (auto unit = p.getAddress(); unit != (p + 1).getAddress(); ++unit)
                 addUnit (*unit);
     }
