@@ -901,19 +901,11 @@ void QuillmoteAudioProcessorEditor::refreshPresetList()
     if (presetBox.getNumItems() > 0)
         presetBox.clear (juce::sendNotificationAsync);
 
-    const auto folderPath = presetPaths.getPresetsFolderPath();
-
-    if (folderPath.isEmpty())
-        return;
-
     int id = 1;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (
-             juce::File (folderPath), false, "*" + presetPaths.getPresetExtension(), juce::File::findFiles))
+    for (const auto& name : presetPaths.getPresetNames())
     {
         // A file named just ".tqp" shows no item but still takes its id.
-        const auto name = PresetPaths::getPresetName (entry.getFile());
-
         if (name.isNotEmpty())
             presetBox.addItem (name, id);
 
