@@ -122,10 +122,12 @@ TEST_F (EditorPresetsTest, ListsThePresetFilesInFolderOrderAndAnExtensionOnlyNam
 
 TEST_F (EditorPresetsTest, AFileNameThatIsNotUtf8IsListedWellFormed)
 {
-    // Made from its bytes: each byte that is not part of a UTF-8 character shows as U+FFFD.
+    // Made from its bytes: each byte that is not part of a UTF-8 character shows as U+FFFD. The file
+    // goes again once listed, as JUCE's own listing (which removes the home) would overrun its name.
     const auto path = home->getPresetsFolder().getFullPathName().toStdString() + "/\x80 and \xe9.tqp";
     ASSERT_EQ (close (open (path.c_str(), O_CREAT | O_WRONLY, 0644)), 0);
     openEditor();
+    ASSERT_EQ (unlink (path.c_str()), 0);
 
     EXPECT_TRUE (listedNames().contains (juce::CharPointer_UTF8 ("\xef\xbf\xbd and \xef\xbf\xbd")))
         << listedNames().joinIntoString (", ");
