@@ -3,6 +3,7 @@
 #include "editor/ArialTypefaces.h"
 #include "editor/WebLinks.h"
 #include "editor/WindowManagerAtoms.h"
+#include "processor/SettingsElement.h"
 
 #include <BinaryData.h>
 #include <cmath>
@@ -671,7 +672,7 @@ juce::String QuillmoteAudioProcessorEditor::getProcessorPresetName() const
 void QuillmoteAudioProcessorEditor::setProcessorPresetName (const juce::String& name)
 {
     const juce::ScopedLock lock (ownerProcessor->getCallbackLock());
-    ownerProcessor->currentPresetName = name;
+    ownerProcessor->currentPresetName = SettingsElement::limitPresetName (name);
 }
 
 std::array<bool, QuillmoteAudioProcessor::numRandomLocks>
@@ -900,21 +901,11 @@ void QuillmoteAudioProcessorEditor::refreshPresetList()
     if (presetBox.getNumItems() > 0)
         presetBox.clear (juce::sendNotificationAsync);
 
-    const auto folderPath = presetPaths.getPresetsFolderPath();
-
-    if (folderPath.isEmpty())
-        return;
-
     int id = 1;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (
-             juce::File (folderPath), false, "*" + presetPaths.getPresetExtension(), juce::File::findFiles))
+    for (const auto& name : presetPaths.getPresetNames())
     {
-        // A file named just ".tqp" shows no item but still takes its id (JUCE 7 would call its whole
-        // name the name without extension).
-        const auto& file = entry.getFile();
-        const auto name = file.getFileName().dropLastCharacters (file.getFileExtension().length());
-
+        // A file named just ".tqp" shows no item but still takes its id.
         if (name.isNotEmpty())
             presetBox.addItem (name, id);
 

@@ -143,7 +143,8 @@ void FloatParameter::setValue (float newValue)
     if (std::isnan (newValue))
         return;
 
-    const auto v = juce::jlimit (0.0f, 1.0f, newValue);
+    // A negative zero is stored as zero: it would be written "-0", which reads back as 0.
+    const auto v = newValue > 0.0f ? juce::jmin (newValue, 1.0f) : 0.0f;
     const auto previous = value.exchange (v, std::memory_order_relaxed);
     applyToProcessor (v, v != previous);
     owner->noteParameterChange();

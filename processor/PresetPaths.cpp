@@ -1,8 +1,15 @@
 #include "processor/PresetPaths.h"
+#include "processor/SettingsDocumentCheck.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
 #include <cstdlib>
+#include <dirent.h>
+#include <memory>
 #include <pwd.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,6 +46,30 @@ std::string getAccountHome()
         return {};
 
     return found->pw_dir;
+}
+
+/** True when a file name ends in the preset extension, in any case. */
+bool hasPresetExtension (const std::string& fileName)
+{
+    const auto extension = presetExtension.toStdString();
+    const auto sameLetter = [] (char c, char lower)
+    { return std::tolower (static_cast<unsigned char> (c)) == lower; };
+
+    return fileName.size() >= extension.size() &&
+           std::equal (fileName.end() - static_cast<std::ptrdiff_t> (extension.size()), fileName.end(),
+                       extension.begin(), sameLetter);
+}
+
+/** The preset name of a file name's bytes: a file name is bytes, and JUCE keeps those that are not
+    UTF-8 as they are and then misreads the characters around them, so the name is made
+    well-formed before anything else reads it; then the extension goes. */
+juce::String getPresetNameFromBytes (const std::string& fileName)
+{
+    const auto utf8 = SettingsDocumentCheck::toWellFormedUtf8 (fileName.data(), fileName.size());
+    const auto name = juce::String::fromUTF8 (utf8.data(), static_cast<int> (utf8.size()));
+    const auto lastDot = name.lastIndexOfChar ('.');
+
+    return lastDot < 0 ? name : name.substring (0, lastDot);
 }
 
 bool isControlCharacter (juce::juce_wchar c)
@@ -129,4 +160,39 @@ bool PresetPaths::isValidPresetName (const juce::String& name)
             return false;
 
     return true;
+}
+
+juce::StringArray PresetPaths::getPresetNames() const
+{
+    // The folder is listed here rather than through JUCE, which builds each name it finds from the
+    // raw bytes and overruns the name's storage for some that are not UTF-8.
+    juce::StringArray names;
+    const auto folderPath = getPresetsFolderPath().toStdString();
+    const std::unique_ptr<DIR, int (*) (DIR*)> folder (
+        folderPath.empty() ? nullptr : opendir (folderPath.c_str()), closedir);
+
+    if (folder == nullptr)
+        return names;
+
+    while (const auto* entry = readdir (folder.get()))
+    {
+        const std::string fileName (entry->d_name);
+        struct stat info
+        {
+        };
+
+        if (hasPresetExtension (fileName) && stat ((folderPath + "/" + fileName).c_str(), &info) == 0 &&
+            !S_ISDIR (info.st_mode))
+            names.add (getPresetNameFromBytes (fileName));
+    }
+
+    return names;
+}
+
+juce::String PresetPaths::getPresetName (const juce::File& file)
+{
+    // The name is cut from the path's bytes: JUCE's own file name would be built from them, with the
+    // overrun that some bytes that are not UTF-8 cause.
+    const std::string path (file.getFullPathName().toRawUTF8());
+    return getPresetNameFromBytes (path.substr (path.rfind ('/') + 1));
 }

@@ -38,6 +38,16 @@ public:
         separators or control characters. */
     static bool isValidPresetName (const juce::String& name);
 
+    /** The names of the preset files in the presets folder, in the order the file system lists
+        them: every entry but a folder whose name ends in the extension (in any case), each named
+        as getPresetName names it; none when there is no folder. */
+    juce::StringArray getPresetNames() const;
+
+    /** The name of the preset that a file holds: its file name up to the last dot (all of it when it
+        has none), as well-formed text: each byte of the name that is not part of a UTF-8 character
+        becomes U+FFFD. The presets list and the host take names this way. */
+    static juce::String getPresetName (const juce::File& file);
+
 private:
     juce::String productName;
     juce::String makerName;

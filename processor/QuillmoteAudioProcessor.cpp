@@ -781,7 +781,8 @@ void QuillmoteAudioProcessor::setStateInformation (const void* data, int sizeInB
     {
         const juce::ScopedLock callbackLock (getCallbackLock());
         SettingsElement::applyParameters (*settings, getParameters());
-        currentPresetName = settings->getStringAttribute (SettingsElement::presetAttribute);
+        currentPresetName = SettingsElement::limitPresetName (
+            settings->getStringAttribute (SettingsElement::presetAttribute));
         SettingsElement::readLocks (*settings, randomLocks.data(), numRandomLocks);
         noteParameterChange(); // the preset name
     }

@@ -28,7 +28,9 @@ constexpr unsigned char continuationHigh = 0xbf;
 
 constexpr unsigned long largestCodePoint = 0x10ffff;
 constexpr unsigned long firstSurrogate = 0xd800;
+constexpr unsigned long lastHighSurrogate = 0xdbff;
 constexpr unsigned long lastSurrogate = 0xdfff;
+constexpr unsigned long replacementCharacter = 0xfffd;
 
 /** JUCE's parser gives up on a character reference with more digits than these. */
 constexpr int maxHexDigits = 8;
@@ -201,7 +203,7 @@ bool skipMiscellany (Scanner& scanner)
     }
 }
 
-/** Appends the UTF-8 form of a character (one that isReferableCharacter allows). */
+/** Appends the UTF-8 form of a character (U+0000 to U+10FFFF, no surrogate). */
 void appendUtf8 (std::string& text, unsigned long codePoint)
 {
     const auto byte = [] (unsigned long bits) { return static_cast<char> (bits); };
@@ -374,6 +376,72 @@ bool SettingsDocumentCheck::isStrictUtf8 (const char* data, size_t numBytes)
     }
 
     return true;
+}
+
+std::string SettingsDocumentCheck::toWellFormedUtf8 (const char* data, size_t numBytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*> (data);
+    const auto* end = p + numBytes;
+    std::string text;
+    text.reserve (numBytes);
+
+    while (p != end)
+    {
+        const auto length = getSequenceLength (p, end);
+
+        if (length == 0)
+        {
+            appendUtf8 (text, replacementCharacter);
+            ++p;
+            continue;
+        }
+
+        text.append (reinterpret_cast<const char*> (p), length);
+        p += length;
+    }
+
+    return text;
+}
+
+std::optional<std::string> SettingsDocumentCheck::decodeUtf16 (const char* data, size_t numBytes,
+                                                               bool bigEndian)
+{
+    if (numBytes % 2 != 0)
+        return {};
+
+    const auto* p = reinterpret_cast<const unsigned char*> (data);
+    const auto* end = p + numBytes;
+    const auto nextUnit = [&p, bigEndian]
+    {
+        const auto unit = bigEndian ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
+        p += 2;
+        return static_cast<unsigned long> (unit);
+    };
+
+    std::string text;
+    text.reserve (numBytes);
+
+    while (p != end)
+    {
+        auto codePoint = nextUnit();
+
+        if (codePoint >= firstSurrogate && codePoint <= lastSurrogate)
+        {
+            if (codePoint > lastHighSurrogate || p == end)
+                return {};
+
+            const auto low = nextUnit();
+
+            if (low <= lastHighSurrogate || low > lastSurrogate)
+                return {};
+
+            codePoint = 0x10000 + ((codePoint - firstSurrogate) << 10) + (low - lastHighSurrogate - 1);
+        }
+
+        appendUtf8 (text, codePoint);
+    }
+
+    return text;
 }
 
 bool SettingsDocumentCheck::isPlainDocument (const char* data, size_t numBytes)

@@ -47,6 +47,15 @@ struct SettingsDocumentCheck
         above U+10FFFF, no cut sequence. */
     static bool isStrictUtf8 (const char* data, size_t numBytes);
 
+    /** The bytes with each byte that is not part of a well-formed UTF-8 sequence (see isStrictUtf8)
+        replaced by U+FFFD: well-formed text for names from outside, such as file names. */
+    static std::string toWellFormedUtf8 (const char* data, size_t numBytes);
+
+    /** The UTF-8 form of UTF-16 text (byte-order mark already removed), two bytes a unit in the
+        byte order given; nothing when the bytes are odd in number or hold a surrogate outside a
+        pair. U+0000 becomes a zero byte, which no plain document holds. */
+    static std::optional<std::string> decodeUtf16 (const char* data, size_t numBytes, bool bigEndian);
+
     /** True when the bytes are strict UTF-8 text of the plain form described above. */
     static bool isPlainDocument (const char* data, size_t numBytes);
 

@@ -5,6 +5,7 @@
 #include "processor/NumberText.h"
 #include "processor/SettingsDocumentCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <limits>
@@ -71,12 +72,27 @@ juce::String SettingsElement::getTag (const juce::String& processorName)
     return processorName.removeCharacters (" ") + tagSuffix;
 }
 
+juce::String SettingsElement::limitPresetName (const juce::String& name)
+{
+    return name.substring (0, maxPresetNameLength);
+}
+
 juce::String SettingsElement::formatValue (double value)
 {
     std::ostringstream text;
     text.imbue (std::locale::classic());
     text << std::setprecision (significantDigits) << value;
     return text.str();
+}
+
+std::optional<float> SettingsElement::readValue (const juce::String& text)
+{
+    const auto value = NumberText::read (text);
+
+    if (std::isnan (value))
+        return {};
+
+    return value > 0.0 ? static_cast<float> (std::min (value, 1.0)) : 0.0f;
 }
 
 void SettingsElement::addParameters (juce::XmlElement& element,
@@ -102,15 +118,15 @@ SettingsElement::applyParameters (const juce::XmlElement& element,
         if (parameter == nullptr || element.getAttributeName (position) != getAttributeName (*parameter))
             continue;
 
-        // A text that is not a number reads as 0; "nan" leaves the parameter as it was, and
-        // anything else is held within 0..1 before it reaches the parameter and the host.
-        const auto value = NumberText::read (element.getAttributeValue (position));
+        // "nan" leaves the parameter as it was, and anything else is held within 0..1 before it
+        // reaches the parameter and the host.
+        const auto value = readValue (element.getAttributeValue (position));
 
-        if (std::isnan (value))
+        if (!value.has_value())
             continue;
 
         parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (static_cast<float> (juce::jlimit (0.0, 1.0, value)));
+        parameter->setValueNotifyingHost (*value);
         parameter->endChangeGesture();
         applied.add (parameter);
     }
@@ -193,8 +209,11 @@ std::unique_ptr<juce::XmlElement> SettingsElement::parseDocument (const void* da
     if (numBytes >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) ||
                           juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
     {
-        const auto text = juce::String::createStringFromData (bytes, static_cast<int> (numBytes));
-        return parseUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        // Every byte after the mark counts: an odd one, a broken surrogate pair or a U+0000 followed
+        // by anything refuses the document, as it does in UTF-8.
+        const auto text = SettingsDocumentCheck::decodeUtf16 (
+            bytes + 2, numBytes - 2, juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes));
+        return text.has_value() ? parseUtf8 (text->data(), text->size()) : nullptr;
     }
 
     if (numBytes >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 
 /** The settings element that the host state and the preset files carry, and its two byte forms.
 
@@ -17,11 +18,24 @@ class SettingsElement
 {
 public:
     /** The largest settings document read, in bytes: the text of a host state, a preset file. The
-        plug-in's own are well under a kilobyte; one larger than this is refused as a whole. */
+        plug-in's own are a few kilobytes at most; one larger than this is refused as a whole. */
     static constexpr size_t maxDocumentSize = 1 << 20;
+
+    /** The largest host state written or read whole, in bytes: a text of maxDocumentSize bytes in
+        its 8-byte header and final zero byte. */
+    static constexpr size_t maxStateSize = maxDocumentSize + 9;
 
     /** The attribute of the host state that holds the current preset's name. */
     static constexpr const char* presetAttribute = "Preset";
+
+    /** The longest preset name kept, in characters: as long as a file name can be, so that the name
+        of every preset file is kept whole. Written, each character takes at most ten bytes
+        ("&#1114111;"), so the host state, whatever name it was given, always stays far below
+        maxDocumentSize and reads back. */
+    static constexpr int maxPresetNameLength = 255;
+
+    /** The preset name as the plug-in keeps it: its first maxPresetNameLength characters. */
+    static juce::String limitPresetName (const juce::String& name);
 
     /** The element's tag for a processor of this name: the name without spaces, then "_SETTINGS". */
     static juce::String getTag (const juce::String& processorName);
@@ -29,6 +43,11 @@ public:
     /** A parameter value as stored: general notation with 20 significant digits, trailing zeros
         dropped, exponent notation only below 0.0001 (the float 0.71 reads 0.70999997854232788086). */
     static juce::String formatValue (double value);
+
+    /** The value a parameter takes from an attribute's text: the number at its start (a text that
+        is not a number reads as 0) held within 0..1, zero without a sign; nothing for "nan", which
+        leaves the parameter as it was. */
+    static std::optional<float> readValue (const juce::String& text);
 
     /** Adds one attribute per FloatParameter of the list, in list order. */
     static void addParameters (juce::XmlElement& element,

@@ -1,6 +1,8 @@
 #include "EditorFixture.h"
 
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 
 namespace
 {
@@ -116,6 +118,20 @@ TEST_F (EditorPresetsTest, ListsThePresetFilesInFolderOrderAndAnExtensionOnlyNam
         EXPECT_EQ (box.getItemText (i), expected[(size_t) i].first);
         EXPECT_EQ (box.getItemId (i), expected[(size_t) i].second);
     }
+}
+
+TEST_F (EditorPresetsTest, AFileNameThatIsNotUtf8IsListedWellFormed)
+{
+    // Made from its bytes: each byte that is not part of a UTF-8 character shows as U+FFFD. The file
+    // goes again once listed, as JUCE's own listing (which removes the home) would overrun its name.
+    const auto path = home->getPresetsFolder().getFullPathName().toStdString() + "/\x80 and \xe9.tqp";
+    ASSERT_EQ (close (open (path.c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+    openEditor();
+    ASSERT_EQ (unlink (path.c_str()), 0);
+
+    EXPECT_TRUE (listedNames().contains (juce::CharPointer_UTF8 ("\xef\xbf\xbd and \xef\xbf\xbd")))
+        << listedNames().joinIntoString (", ");
+    EXPECT_EQ (listedNames().size(), 4);
 }
 
 TEST_F (EditorPresetsTest, NextAndPreviousWrapAroundAndLoadOncePerChange)

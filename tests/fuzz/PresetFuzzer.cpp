@@ -1,5 +1,6 @@
 // Preset files from anywhere: whatever a file in the presets folder holds, loading it must not
-// crash and must leave every parameter within 0..1 and processing running.
+// crash and must leave every parameter within 0..1 and processing running; the state and the
+// preset file that the processor then writes must read back whole, to the same bytes.
 
 #include "FuzzedProcessor.h"
 
@@ -15,5 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     processor.loadPresetFromFile (file.getFullPathName());
     FuzzedProcessor::checkInvariants (processor);
+    FuzzedProcessor::checkStateReadsBack (processor);
+    FuzzedProcessor::checkPresetReadsBack (processor);
     return 0;
 }

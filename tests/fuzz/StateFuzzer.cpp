@@ -1,7 +1,7 @@
 // Host state from anywhere: whatever the bytes, setStateInformation must not crash, must leave
-// every parameter within 0..1 and processing running, and the state it then reports must read
-// back to the same bytes. Any element the settings reader takes from the bytes must be the one that
-// JUCE's XML parser builds from the same text.
+// every parameter within 0..1 and processing running, and the state it then reports must be
+// applied whole when it is given back, and read back to the same bytes. Any element the settings
+// reader takes from the bytes must be the one that JUCE's XML parser builds from the same text.
 
 #include "FuzzedProcessor.h"
 
@@ -40,16 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     auto& processor = FuzzedProcessor::get();
     processor.setStateInformation (data, static_cast<int> (size));
     FuzzedProcessor::checkInvariants (processor);
-
-    juce::MemoryBlock state;
-    processor.getStateInformation (state);
-    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-
-    juce::MemoryBlock again;
-    processor.getStateInformation (again);
-
-    if (again != state)
-        std::abort();
-
+    FuzzedProcessor::checkStateReadsBack (processor);
     return 0;
 }

@@ -63,7 +63,7 @@ inline const std::vector<std::pair<const char*, std::string>> documentsThatAreNo
     { "comment only", "<!-- x -->" },
     { "text", "text" },
     { "zero byte after the element", std::string ("<X a=\"1\"/>\0", 11) },
-    { "zero byte in a value", std::string ("<X a=\"0\0\"/>", 10) },
+    { "zero byte in a value", std::string ("<X a=\"0\0\"/>", 11) },
     { "zero byte before the element", std::string ("\0<X/>", 5) },
     { "UTF-8 byte-order mark", "\xef\xbb\xbf<X/>" },
     { "open element", "<X a=\"1\">" },

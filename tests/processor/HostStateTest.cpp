@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -237,6 +239,26 @@ TEST_F (HostStateTest, ValuesAreHeldWithinLimits)
     }
 }
 
+TEST_F (HostStateTest, NegativeZerosAreStoredAsZeroSoAReloadKeepsTheBytes)
+{
+    for (const auto* text : { "-0.0", "-0", "-1e-400", "-1e-324", "-0e99999999999", "-1e-99999999999" })
+    {
+        setSettings ("<Quillmote_SETTINGS" + allParametersAt (text) + "/>");
+        const auto state = getState (processor);
+
+        for (auto value : getValues())
+            EXPECT_FALSE (std::signbit (value)) << '"' << text << '"';
+
+        EXPECT_EQ (state.toString().indexOf ("\"-0\""), -1) << '"' << text << "\": " << state.toString();
+        setState (state);
+        EXPECT_EQ (getState (processor), state) << '"' << text << '"';
+    }
+
+    // A host sets a parameter the same way.
+    processor.wetParam->setValue (-0.0f);
+    EXPECT_FALSE (std::signbit (processor.wetParam->getValue()));
+}
+
 TEST_F (HostStateTest, AValueThatIsNotANumberLeavesTheParameterAndIsNeverToldToTheHost)
 {
     moveAwayFromDefaults();
@@ -384,9 +406,50 @@ TEST_F (HostStateTest, AStateUpToTheSizeLimitIsTakenAndALargerOneChangesNothing)
         { "four times too large", makeStateBytes (withSize (4 * SettingsElement::maxDocumentSize)) },
     });
 
+    // The name is kept as long as a file name can be.
     setSettings (withSize (SettingsElement::maxDocumentSize));
     EXPECT_EQ (getValues(), std::vector<float> (19, 0.25f));
-    EXPECT_EQ ((size_t) processor.currentPresetName.length(), nameLength (SettingsElement::maxDocumentSize));
+    EXPECT_EQ (processor.currentPresetName, juce::String::repeatedString ("a", 255));
+}
+
+TEST_F (HostStateTest, WhateverNameAStateGivesTheStateWrittenThenReadsBackToTheSameBytes)
+{
+    // Names of about 1 MiB of the characters whose written forms are longest, each as the writer
+    // writes it, and every value at the float whose text is longest (1.4e-45): the name is cut to
+    // 255 characters where it is applied, so the state written, the largest there can be, is
+    // applied whole by another processor and written again byte for byte.
+    const struct
+    {
+        const char* written;
+        juce::juce_wchar character;
+    } cases[] = {
+        { "&#1114111;", 0x10ffff }, { "&quot;", '"' }, { "^", '^' }, { "&#94;", '^' }, { "&#1;", 1 },
+        { "\xc3\xa9", 0xe9 },       { "&#13;", '\r' },
+    };
+
+    for (const auto& [written, character] : cases)
+    {
+        SCOPED_TRACE (written);
+        std::string name;
+
+        while (name.size() + std::strlen (written) < SettingsElement::maxDocumentSize - 4096)
+            name += written;
+
+        setSettings ("<Quillmote_SETTINGS" + allParametersAt ("1e-45") + " Preset=\"" + name +
+                     "\" lock0=\"1\" lock17=\"1\"/>");
+        const auto kept = juce::String::repeatedString (juce::String::charToString (character), 255);
+        EXPECT_EQ (processor.currentPresetName, kept);
+        ASSERT_EQ (getValues(), std::vector<float> (19, std::numeric_limits<float>::denorm_min()));
+
+        const auto state = getState (processor);
+        EXPECT_LT (state.getSize(), 4096u);
+
+        QuillmoteAudioProcessor restored;
+        restored.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        EXPECT_EQ (restored.currentPresetName, kept);
+        EXPECT_TRUE (restored.randomLocks[17]);
+        EXPECT_EQ (getState (restored), state);
+    }
 }
 
 TEST_F (HostStateTest, AttributeFloodsAndRepeatedNamesChangeNothing)

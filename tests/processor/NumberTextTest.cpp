@@ -26,8 +26,11 @@ TEST (NumberTextTest, ExponentsOfAnyLengthReadAsInfinityOrZeroAndZeroStaysZero)
     const auto inf = std::numeric_limits<double>::infinity();
 
     const std::pair<const char*, double> cases[] = {
-        { "1e99999999999", inf },           { "-1e+2147483648", -inf }, { "1e-99999999999", 0.0 },
-        { "3.5E4294967296 trailing", inf }, { "0e99999999999", 0.0 },   { "1e000000000000000000002", 100.0 },
+        { "1e99999999999", inf },           { "-1e+2147483648", -inf },
+        { "1e-99999999999", 0.0 },          { "3.5E4294967296 trailing", inf },
+        { "0e99999999999", 0.0 },           { "1e000000000000000000002", 100.0 },
+        { "1e10000000000000000000", inf },  { "-2.5e+99999999999999999999999999999", -inf },
+        { "1e-10000000000000000000", 0.0 }, { "7e9999999999999999999999999999999999999999", inf },
     };
 
     for (const auto& [text, expected] : cases)

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
 namespace
 {
 const juce::String presetsBelowHome ("Music/Audio Music Apps/Tessaro/Presets/Quillmote");
@@ -138,4 +143,49 @@ TEST (PresetPathsTest, RecognisesOnlyPresetFilesDirectlyInTheFolder)
            folder.getChildFile (".tqp"), home.getFolder().getChildFile ("x.tqp"), juce::File() })
         EXPECT_EQ (paths.checkPresetFile (file).getErrorMessage(), "The preset name is not valid.")
             << file.getFullPathName();
+}
+
+TEST (PresetPathsTest, NamesFromFileNamesAreWellFormedWhereverTheFileIsFound)
+{
+    // Each byte of a file name that is not part of a UTF-8 character becomes U+FFFD, whether the
+    // file is found in the folder (as the presets list finds it) or named on a command line. The
+    // files are made from their bytes: JUCE would overrun a name's storage building some of them.
+    TemporaryHome home;
+    PresetPaths paths;
+    const auto folder = paths.getPresetsFolderPath().toStdString();
+    ASSERT_FALSE (folder.empty());
+
+    const std::pair<const char*, const char*> cases[] = {
+        { "p\xe9.tqp", "p\xef\xbf\xbd" },
+        { "\xff\xfe x.tqp", "\xef\xbf\xbd\xef\xbf\xbd x" },
+        { "s \xed\xa0\x80.tqp", "s \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd" },
+        { "cut \xe2\x82.TQP", "cut \xef\xbf\xbd\xef\xbf\xbd" },
+        { "\x80 a lone continuation byte.tqp", "\xef\xbf\xbd a lone continuation byte" },
+        { "caf\xc3\xa9 \xf0\x9f\x8e\xb9.tqp", "caf\xc3\xa9 \xf0\x9f\x8e\xb9" },
+        { "01 - Default.tqp", "01 - Default" },
+        { "a.b.tqp", "a.b" },
+        { ".tqp", "" },
+    };
+
+    for (const auto& [fileName, expected] : cases)
+    {
+        SCOPED_TRACE (fileName);
+        const auto path = folder + "/" + fileName;
+        const auto descriptor = open (path.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE (descriptor, 0);
+        close (descriptor);
+
+        const auto named =
+            PresetPaths::getPresetName (juce::File (juce::String::fromUTF8 (path.data(), (int) path.size())));
+        EXPECT_EQ (named.toStdString(), expected);
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (named.toRawUTF8(), -1));
+        EXPECT_EQ (paths.getPresetNames(), juce::StringArray (named));
+        ASSERT_EQ (unlink (path.c_str()), 0);
+    }
+
+    // Folders and files of other extensions are not presets.
+    ASSERT_EQ (mkdir ((folder + "/folder.tqp").c_str(), 0755), 0);
+    ASSERT_EQ (close (open ((folder + "/notes.txt").c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+    EXPECT_EQ (paths.getPresetNames(), juce::StringArray());
+    EXPECT_EQ (PresetPaths::getPresetName (juce::File ("/a/plain")), "plain");
 }

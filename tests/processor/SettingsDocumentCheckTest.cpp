@@ -130,11 +130,11 @@ TEST (SettingsDocumentCheckTest, AnElementHoldsAtMostTheLimitOfAttributes)
         return text + end;
     };
 
+    // The limit is pinned here by its number, not by the constant it is read from.
     for (const auto* end : { "/>", "></X>" })
     {
-        EXPECT_TRUE (isPlainDocument (withAttributes (SettingsDocumentCheck::maxAttributes, end))) << end;
-        EXPECT_FALSE (isPlainDocument (withAttributes (SettingsDocumentCheck::maxAttributes + 1, end)))
-            << end;
+        EXPECT_TRUE (isPlainDocument (withAttributes (1024, end))) << end;
+        EXPECT_FALSE (isPlainDocument (withAttributes (1025, end))) << end;
     }
 }
 

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace
@@ -19,6 +22,39 @@ std::unique_ptr<juce::XmlElement> readState (const juce::MemoryBlock& bytes)
 std::unique_ptr<juce::XmlElement> parse (const std::string& bytes)
 {
     return SettingsElement::parseDocument (bytes.data(), bytes.size());
+}
+
+/** UTF-16 bytes in the byte order given: the byte-order mark, then the units of each text (UTF-8
+    text, or single code units given as numbers). */
+std::string utf16 (bool bigEndian, std::initializer_list<std::variant<std::string, int>> parts)
+{
+    std::string bytes;
+    const auto addUnit = [&bytes, bigEndian] (int unit)
+    {
+        const auto high = static_cast<char> (unit >> 8), low = static_cast<char> (unit & 0xff);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    };
+
+    addUnit (0xfeff);
+
+    for (const auto& part : parts)
+    {
+        if (std::holds_alternative<int> (part))
+        {
+            addUnit (std::get<int> (part));
+            continue;
+        }
+
+        const auto& utf8 = std::get<std::string> (part);
+        const auto text = juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
+
+        for (auto p = text.toUTF16(); !p.isEmpty(); ++p)
+            for (auto unit = p.getAddress(); unit != (p + 1).getAddress(); ++unit)
+                addUnit (*unit);
+    }
+
+    return bytes;
 }
 
 std::string repeat (const std::string& text, int times)
@@ -168,6 +204,46 @@ TEST (SettingsElementTest, PresetDocumentsParseWithOrWithoutMarks)
     for (const auto* broken : { "", "\xef\xbb\xbf", "<X a=\"\xc0\"/>", "text", "<X a/>",
                                 "<!DOCTYPE X SYSTEM \"/etc/hostname\"><X a=\"1\"/>" })
         EXPECT_EQ (parse (broken), nullptr) << broken;
+}
+
+TEST (SettingsElementTest, Utf16DocumentsReadAsTheirUtf8TwinsInEveryByteOrder)
+{
+    // Characters beyond U+FFFF come as surrogate pairs; every unit after the mark counts, so what
+    // would refuse the UTF-8 twin (a zero byte) refuses the UTF-16 document too, as does what has
+    // no UTF-8 twin (a surrogate outside a pair, an odd byte).
+    const std::string piano = "\xf0\x9f\x8e\xb9";
+    const std::string document = "<!-- " + piano + " --><X a=\"" + piano + "\xc3\xa9\" b='&#x1F3B9;'/>";
+
+    for (const auto bigEndian : { false, true })
+    {
+        SCOPED_TRACE (bigEndian ? "big-endian" : "little-endian");
+        const auto element = parse (utf16 (bigEndian, { document }));
+        const auto twin = parse (document);
+        ASSERT_NE (element, nullptr);
+        ASSERT_NE (twin, nullptr);
+        EXPECT_TRUE (element->isEquivalentTo (twin.get(), false));
+        EXPECT_EQ (element->getStringAttribute ("a").toStdString(), piano + "\xc3\xa9");
+        EXPECT_EQ (parse (utf16 (bigEndian, { "<X a=\"1\"/>", 0 })), nullptr) << "U+0000 at the end";
+
+        const std::pair<const char*, std::string> refused[] = {
+            { "U+0000 and text after the element", utf16 (bigEndian, { "<X a=\"1\"/>", 0, "garbage <<<" }) },
+            { "U+0000 in a value", utf16 (bigEndian, { "<X a=\"1", 0, "\"/>" }) },
+            { "an odd byte at the end", utf16 (bigEndian, { "<X a=\"1\"/>" }) + ' ' },
+            { "a high surrogate alone", utf16 (bigEndian, { "<X a=\"", 0xd83c, "\"/>" }) },
+            { "a high surrogate at the end", utf16 (bigEndian, { "<X a=\"1\"/>", 0xd83c }) },
+            { "a low surrogate alone", utf16 (bigEndian, { "<X a=\"", 0xdfb9, "\"/>" }) },
+            { "two high surrogates", utf16 (bigEndian, { "<X a=\"", 0xd83c, 0xd83c, "\"/>" }) },
+            { "a pair in the wrong order", utf16 (bigEndian, { "<X a=\"", 0xdfb9, 0xd83c, "\"/>" }) },
+        };
+
+        for (const auto& [name, bytes] : refused)
+            EXPECT_EQ (parse (bytes), nullptr) << name;
+
+        EXPECT_NE (parse (utf16 (bigEndian, { "<X a=\"", 0xd83c, 0xdfb9, "\"/>" })), nullptr)
+            << "the pair itself";
+    }
+
+    EXPECT_EQ (parse (std::string ("<X a=\"1\"/>\0garbage <<<", 21)), nullptr) << "the UTF-8 twin";
 }
 
 TEST (SettingsElementTest, ElementsAreThoseJucesParserBuilds)

@@ -287,11 +287,12 @@ TEST_F (HostCommandLineTest, RejectsBadArgumentsWithAClearMessage)
                           juce::String::repeatedString ("</a>", 100000));
     juce::File (pathOf ("doctype.tqp"))
         .replaceWithText ("<!DOCTYPE a [<!ENTITY e \"x\">]>\n<Quillmote_SETTINGS Wet=\"&e;\"/>\n");
-    // States are read from regular files of at most a mebibyte, never from a device, which could
-    // be endless: such a file is not read at all (rather than read and found to hold no settings).
+    // States are read from regular files no larger than the largest state (a text of a mebibyte in
+    // its 9 bytes of frame), never from a device, which could be endless: such a file is not read at
+    // all (rather than read and found to hold no settings).
     const auto stateDevice = testDevice (devices, TestDevice::null).getFullPathName();
     ASSERT_TRUE (juce::File (pathOf ("large.bin")).create());
-    ASSERT_EQ (truncate (pathOf ("large.bin").toRawUTF8(), (1 << 20) + 1), 0);
+    ASSERT_EQ (truncate (pathOf ("large.bin").toRawUTF8(), (1 << 20) + 9 + 1), 0);
     const auto render = [this] (const juce::StringArray& options)
     {
         juce::StringArray arguments{ "render",           QUILLMOTE_VST3_PATH, "-o",
@@ -1055,9 +1056,10 @@ TEST_F (HostCommandLineTest, TheProgressBarShowsOnATerminalOnly)
 TEST_F (HostCommandLineTest, PresetsApplyEveryAttributeInItsPlaceUpToTheReadersLimits)
 {
     // As the plug-in's editor loads a preset: each attribute goes to the parameter in its position
-    // when it bears that parameter's name. Hundreds of attributes beyond the parameters' are taken
-    // over in one pass; a preset the plug-in's own reader refuses (more attributes than it takes, or
-    // a name given twice) is refused by the host as well, with its reason, and writes nothing.
+    // when it bears that parameter's name. A preset the plug-in's reader takes is applied, up to the
+    // reader's 1024 attributes and whatever its values hold; one the reader refuses (more attributes
+    // than it takes, or a name given twice) is refused by the host as well, with its reason, and
+    // writes nothing.
     const auto extraAttributes = [] (int count)
     {
         juce::MemoryOutputStream attributes;
@@ -1077,6 +1079,11 @@ TEST_F (HostCommandLineTest, PresetsApplyEveryAttributeInItsPlaceUpToTheReadersL
     } cases[] = {
         { "hundreds", " RingModFrequency=\"0.25\" RingModAmount=\"0.125\"" + extraAttributes (900), true,
           0.25, 0.125 },
+        { "limit", " RingModFrequency=\"0.25\" RingModAmount=\"0.125\"" + extraAttributes (1022), true, 0.25,
+          0.125 },
+        { "caret",
+          " RingModFrequency=\"0.25\" RingModAmount=\"" + juce::String::repeatedString ("^", 250000) + "\"",
+          true, 0.25, 0 },
         { "many", " RingModFrequency=\"0.25\" RingModAmount=\"0.125\"" + extraAttributes (60000), false, 0,
           0 },
         { "doubled", " RingModFrequency=\"0.25\" RingModFrequency=\"0.75\" RingModAmount=\"0.125\"", false, 0,

@@ -2,6 +2,7 @@
 #include "ParameterSettings.h"
 #include "PluginFormats.h"
 #include "PluginStateCodec.h"
+#include "SettingsDocuments.h"
 
 namespace
 {
@@ -62,6 +63,32 @@ TEST_P (PluginStateTest, StateFromEveryOtherFormatLoads)
         ASSERT_TRUE (PluginStateCodec::setState (*target, state));
         EXPECT_EQ (PluginStateCodec::getState (*target), state);
     }
+}
+
+TEST_P (PluginStateTest, AStateWithANameOfAnyLengthKeepsItsSettingsThroughPreparing)
+{
+    // JUCE's LV2 host takes the plug-in's state and gives it back as it prepares: what the plug-in
+    // writes after applying a state must be a state it applies again. A name that JUCE's writer
+    // escapes five-fold is kept to 255 characters, so the state written stays small.
+    const std::string text =
+        "<Quillmote_SETTINGS RingModFrequency=\"0.25\" Preset=\"" + std::string (210000, '^') + "\"/>";
+    juce::MemoryOutputStream bytes;
+    bytes.writeInt (0x21324356);
+    bytes.writeInt ((int) text.size());
+    bytes.write (text.data(), text.size());
+    bytes.writeByte (0);
+
+    auto loader = loadFormat (GetParam());
+    RenderSettings settings;
+    settings.stateIn = bytes.getMemoryBlock();
+    juce::String error;
+    const auto instance = OfflineRenderer::createPreparedInstance (*loader, settings, error);
+    ASSERT_NE (instance, nullptr) << error;
+
+    const auto state = SettingsDocuments::readState (PluginStateCodec::getState (*instance));
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getDoubleAttribute ("RingModFrequency"), 0.25);
+    EXPECT_EQ (state->getStringAttribute ("Preset"), juce::String::repeatedString ("^", 255));
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, PluginStateTest, testing::ValuesIn (pluginFormats), formatTestName);

@@ -3,6 +3,9 @@
 #include "PluginStateCodec.h"
 #include "SettingsDocuments.h"
 
+#include "processor/PresetPaths.h"
+#include "processor/SettingsElement.h"
+
 namespace
 {
 juce::String comparableName (const juce::String& name)
@@ -40,7 +43,7 @@ bool ParameterSettings::setPresetFile (const juce::File& presetFile, juce::Strin
     }
 
     preset = SettingsDocuments::readPreset (presetFile);
-    presetName = presetFile.getFileNameWithoutExtension();
+    presetName = SettingsElement::limitPresetName (PresetPaths::getPresetName (presetFile));
 
     if (preset == nullptr)
     {
@@ -53,11 +56,12 @@ bool ParameterSettings::setPresetFile (const juce::File& presetFile, juce::Strin
 
 // The values reach the plug-in as its own state, in one step and before it is prepared, whichever
 // format carries it (an LV2 plug-in would take single parameter changes over only with its next
-// block). A preset becomes the state's parameter attributes, all of them in the file's order (the
-// plug-in matches each to the parameter in the same position, as when its editor loads a preset) with
-// the preset's name; the lock flags and the settings tag stay those of the current state. A NAME=VALUE then
-// sets the attribute named like its parameter without spaces; a parameter of the format's wrapper (such as
-// VST3's bypass) is set directly.
+// block). A preset sets what the plug-in's own preset loading sets: each attribute that stands in its
+// parameter's position gives that parameter the value the plug-in reads from it; the preset's name
+// follows, and the lock flags and the settings tag stay those of the current state. A NAME=VALUE then
+// sets the attribute named like its parameter without spaces; a parameter of the format's wrapper
+// (such as VST3's bypass) is set directly. Every value goes in as the plug-in writes it, so the state
+// the plug-in then reports is the one it was given, or the settings were not applied.
 bool ParameterSettings::applyTo (juce::AudioPluginInstance& instance, juce::String& error) const
 {
     if (preset == nullptr && assignments.empty())
@@ -73,7 +77,7 @@ bool ParameterSettings::applyTo (juce::AudioPluginInstance& instance, juce::Stri
     }
 
     if (preset != nullptr)
-        state = withPreset (*state);
+        applyPreset (instance, *state);
 
     for (const auto& assignment : assignments)
     {
@@ -85,10 +89,10 @@ bool ParameterSettings::applyTo (juce::AudioPluginInstance& instance, juce::Stri
             return false;
         }
 
-        const auto attribute = parameter->getName (1024).removeCharacters (" ");
+        const auto attribute = getAttributeName (*parameter);
 
         if (state->hasAttribute (attribute))
-            state->setAttribute (attribute, (double) assignment.value);
+            state->setAttribute (attribute, SettingsElement::formatValue (assignment.value));
         else
             parameter->setValueNotifyingHost (assignment.value);
     }
@@ -102,6 +106,14 @@ bool ParameterSettings::applyTo (juce::AudioPluginInstance& instance, juce::Stri
         return false;
     }
 
+    const auto reported = SettingsDocuments::readState (PluginStateCodec::getState (instance));
+
+    if (reported == nullptr || !reported->isEquivalentTo (state.get(), false))
+    {
+        error = "the plug-in did not apply the settings given: the state it reports differs";
+        return false;
+    }
+
     return true;
 }
 
@@ -111,24 +123,41 @@ void ParameterSettings::applyWrapperParameters (juce::AudioPluginInstance& insta
 
     for (const auto& assignment : assignments)
         if (auto* parameter = findParameter (instance, assignment.name))
-            if (state == nullptr || !state->hasAttribute (parameter->getName (1024).removeCharacters (" ")))
+            if (state == nullptr || !state->hasAttribute (getAttributeName (*parameter)))
                 parameter->setValueNotifyingHost (assignment.value);
 }
 
-std::unique_ptr<juce::XmlElement> ParameterSettings::withPreset (const juce::XmlElement& currentState) const
+void ParameterSettings::applyPreset (juce::AudioPluginInstance& instance, juce::XmlElement& state) const
 {
-    // The preset's attributes are copied as one list, in one pass, as they stand (setting them one
-    // by one would search the list for each); only the few that follow are looked up.
-    auto state = std::make_unique<juce::XmlElement> (*preset);
-    state->setTagName (currentState.getTagName());
-    state->deleteAllChildElements();
-    state->setAttribute ("Preset", presetName);
+    // The plug-in's own attributes come first, in its parameters' order: only those positions count.
+    const auto numPositions = juce::jmin (preset->getNumAttributes(), state.getNumAttributes());
 
-    for (int i = 0; i < currentState.getNumAttributes(); ++i)
-        if (currentState.getAttributeName (i).startsWith ("lock"))
-            state->setAttribute (currentState.getAttributeName (i), currentState.getAttributeValue (i));
+    for (int position = 0; position < numPositions; ++position)
+    {
+        const auto name = preset->getAttributeName (position);
 
-    return state;
+        if (name != state.getAttributeName (position) || !isParameterAttribute (instance, name))
+            continue;
+
+        if (const auto value = SettingsElement::readValue (preset->getAttributeValue (position)))
+            state.setAttribute (name, SettingsElement::formatValue (*value));
+    }
+
+    state.setAttribute (SettingsElement::presetAttribute, presetName);
+}
+
+juce::String ParameterSettings::getAttributeName (const juce::AudioProcessorParameter& parameter)
+{
+    return parameter.getName (1024).removeCharacters (" ");
+}
+
+bool ParameterSettings::isParameterAttribute (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* parameter : instance.getParameters())
+        if (getAttributeName (*parameter) == name)
+            return true;
+
+    return false;
 }
 
 juce::AudioProcessorParameter* ParameterSettings::findParameter (juce::AudioPluginInstance& instance,

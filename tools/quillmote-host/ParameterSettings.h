@@ -18,12 +18,14 @@ public:
     /** The first assignment's name that is none of the instance's parameters, or empty. */
     juce::String findUnknownName (juce::AudioPluginInstance& instance) const;
 
-    /** Sets the preset file to apply (the plug-in's settings element, as its editor saves it). False
-        with the reason in error when the file cannot be read as XML. */
+    /** Sets the preset file to apply (the plug-in's settings element, as its editor saves it), named
+        as the plug-in names a preset file (PresetPaths::getPresetName). False with the reason in
+        error when the plug-in's reader refuses the file. */
     bool setPresetFile (const juce::File& presetFile, juce::String& error);
 
     /** Gives the instance the values, through its state; false with the reason in error when a name
-        is not one of its parameters or the state cannot be read or set. */
+        is not one of its parameters, the state cannot be read or set, or the plug-in then reports
+        another state than the one it was given. */
     bool applyTo (juce::AudioPluginInstance& instance, juce::String& error) const;
 
     /** Sets again the values of parameters that the format's wrapper adds (such as bypass), which
@@ -37,7 +39,14 @@ public:
                                                          const juce::String& name);
 
 private:
-    std::unique_ptr<juce::XmlElement> withPreset (const juce::XmlElement& currentState) const;
+    /** Sets in the plug-in's state what the plug-in's own loading of the preset would set. */
+    void applyPreset (juce::AudioPluginInstance& instance, juce::XmlElement& state) const;
+
+    /** The state attribute of a parameter: its name without spaces. */
+    static juce::String getAttributeName (const juce::AudioProcessorParameter& parameter);
+
+    /** True when name is the state attribute of one of the instance's parameters. */
+    static bool isParameterAttribute (juce::AudioPluginInstance& instance, const juce::String& name);
 
     struct Assignment
     {

@@ -3,12 +3,6 @@
 #include "processor/BoundedFileReader.h"
 #include "processor/SettingsElement.h"
 
-namespace
-{
-/** States are far smaller than this; a file of more bytes (or a device without end) is none. */
-constexpr size_t maximumStateFileSize = 1 << 20;
-} // namespace
-
 std::unique_ptr<juce::XmlElement> SettingsDocuments::readPreset (const juce::File& file)
 {
     return SettingsElement::readPresetFile (file);
@@ -16,7 +10,8 @@ std::unique_ptr<juce::XmlElement> SettingsDocuments::readPreset (const juce::Fil
 
 bool SettingsDocuments::readStateFile (const juce::File& file, juce::MemoryBlock& state)
 {
-    return BoundedFileReader::read (file, maximumStateFileSize, state);
+    // The plug-in takes a state text up to its limit: so does the host, with the text's frame.
+    return BoundedFileReader::read (file, SettingsElement::maxStateSize, state);
 }
 
 std::unique_ptr<juce::XmlElement> SettingsDocuments::readState (const juce::MemoryBlock& state)

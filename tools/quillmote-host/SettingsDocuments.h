@@ -14,7 +14,8 @@ public:
     static std::unique_ptr<juce::XmlElement> readPreset (const juce::File& file);
 
     /** Replaces state with the bytes of a state file; false when the file is not a regular file
-        (after links), cannot be read or is larger than any state could be. */
+        (after links), cannot be read or is larger than the largest state the plug-in reads
+        (SettingsElement::maxStateSize). */
     static bool readStateFile (const juce::File& file, juce::MemoryBlock& state);
 
     /** The settings element held in host-state bytes; null when they hold none. */
