@@ -2,25 +2,32 @@
 
 std::atomic<int> ReleasableTimer::numAlive{ 0 };
 
-ReleasableTimer* ReleasableTimer::start (Tick tick, int wakeIntervalMs)
+ReleasableTimer* ReleasableTimer::start (Tick tick, int wakeIntervalMs, std::size_t wakerStackBytes)
 {
-    return new ReleasableTimer (std::move (tick), wakeIntervalMs);
+    return new ReleasableTimer (std::move (tick), wakeIntervalMs, wakerStackBytes);
 }
 
-ReleasableTimer::ReleasableTimer (Tick tickToRun, int wakeInterval)
+ReleasableTimer::ReleasableTimer (Tick tickToRun, int wakeInterval, std::size_t wakerStackBytes)
     : tick (std::move (tickToRun))
     , wakeIntervalMs (wakeInterval)
 {
     ++numAlive;
     sem_init (&wakeSignal, 0, 0);
-    waker = std::thread ([this] { runWaker(); });
+    wakerStarted = startWaker (wakerStackBytes);
+
+    if (!wakerStarted)
+        startTimer (idleIntervalWithoutWakerMs);
 }
 
 ReleasableTimer::~ReleasableTimer()
 {
-    wakerExiting = true;
-    sem_post (&wakeSignal);
-    waker.join();
+    if (wakerStarted)
+    {
+        wakerExiting = true;
+        sem_post (&wakeSignal);
+        pthread_join (waker, nullptr);
+    }
+
     sem_destroy (&wakeSignal);
 
     stopTimer();
@@ -42,6 +49,27 @@ void ReleasableTimer::wake() noexcept
 {
     if (!wakePosted.exchange (true, std::memory_order_acq_rel))
         sem_post (&wakeSignal);
+}
+
+bool ReleasableTimer::startWaker (std::size_t stackBytes)
+{
+    pthread_attr_t attributes;
+    pthread_attr_init (&attributes);
+    const auto started = (stackBytes == 0 || pthread_attr_setstacksize (&attributes, stackBytes) == 0) &&
+                         pthread_create (
+                             &waker, &attributes,
+                             [] (void* timer) -> void*
+                             {
+                                 static_cast<ReleasableTimer*> (timer)->runWaker();
+                                 return nullptr;
+                             },
+                             this) == 0;
+    pthread_attr_destroy (&attributes);
+
+    if (started)
+        pthread_setname_np (waker, "ReleasableTimer"); // the system's 15 characters
+
+    return started;
 }
 
 void ReleasableTimer::runWaker()
@@ -88,6 +116,16 @@ void ReleasableTimer::release()
     tickWithinWakeInterval();
 }
 
+void ReleasableTimer::tickAfter (int requestedMs)
+{
+    const auto intervalMs = requestedMs > 0 ? requestedMs : wakerStarted ? 0 : idleIntervalWithoutWakerMs;
+
+    if (intervalMs == 0)
+        stopTimer();
+    else if (intervalMs != getTimerInterval())
+        startTimer (intervalMs);
+}
+
 void ReleasableTimer::timerCallback()
 {
     bool gone = false;
@@ -103,10 +141,7 @@ void ReleasableTimer::timerCallback()
 
             if (!released) // else released from within the tick
             {
-                if (nextIntervalMs <= 0)
-                    stopTimer();
-                else if (nextIntervalMs != getTimerInterval())
-                    startTimer (nextIntervalMs);
+                tickAfter (nextIntervalMs);
             }
         }
 
