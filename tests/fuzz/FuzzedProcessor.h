@@ -119,7 +119,17 @@ private:
         juce::File folder = createTemporaryFolder ("quillmote-fuzz-home");
     };
 
+    /** JUCE keeps the objects it deletes at shutdown in a list made on first use. The processor's
+        timer stands still until a change, so JUCE's timer thread, the first such object, would
+        make that list only after this static instance is complete; the list would then be
+        destroyed at exit before this instance, whose shutdown of JUCE would free it again.
+        Registering one object while this instance is built makes the list outlive it. */
+    struct ShutdownListAnchor : public juce::DeletedAtShutdown
+    {
+    };
+
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    ShutdownListAnchor* const shutdownListAnchor = new ShutdownListAnchor(); // JUCE deletes it
     TemporaryHome home;
     QuillmoteAudioProcessor processor;
     const juce::MemoryBlock otherState = makeOtherState (processor);
