@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <dirent.h>
+#include <fstream>
+#include <ftw.h>
+#include <iterator>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -50,14 +54,14 @@ protected:
 
     void TearDown() override
     {
-        folder.deleteRecursively();
-        devices.deleteRecursively();
+        removeTree (folder);
+        removeTree (devices);
     }
 
     /** Empties the folder again, as for the next case of a table. */
     void emptyFolder()
     {
-        folder.deleteRecursively();
+        removeTree (folder);
         folder.createDirectory();
     }
 
@@ -96,6 +100,19 @@ protected:
     }
 
 private:
+    /** Removes the folder and everything in it, links not followed. It is done by the names' bytes:
+        JUCE's own listing takes them as text and overruns the storage of names that are not UTF-8. */
+    static void removeTree (const juce::File& root)
+    {
+        // Whatever cannot be removed does not hold up the rest.
+        const auto removeEntry = [] (const char* path, const struct stat*, int, FTW*)
+        {
+            std::remove (path);
+            return 0;
+        };
+        nftw (root.getFullPathName().toRawUTF8(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+
     static void addToTree (const std::string& root, const std::string& relative,
                            std::map<std::string, std::string>& tree)
     {
@@ -125,9 +142,9 @@ private:
             }
             else
             {
-                juce::MemoryBlock content;
-                juce::File (juce::String::fromUTF8 ((root + path).c_str())).loadFileAsData (content);
-                tree[path] = std::string (static_cast<const char*> (content.getData()), content.getSize());
+                // Read by its bytes: a name that is not UTF-8 cannot go into a juce::File as text.
+                std::ifstream file (root + path, std::ios::binary);
+                tree[path].assign (std::istreambuf_iterator<char> (file), {});
             }
         }
 

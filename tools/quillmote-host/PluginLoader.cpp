@@ -1,4 +1,5 @@
 #include "PluginLoader.h"
+#include "OutsideBytes.h"
 #include "ResolvedPath.h"
 
 #include <cerrno>
@@ -30,7 +31,7 @@ struct Vst2NameQuery : public juce::ExtensionsVisitor
         auto* effect = reinterpret_cast<Vst2::AEffect*> (client.getAEffectPtr());
         char text[256] = {};
         effect->dispatcher (effect, Vst2::effGetEffectName, 0, 0, text, 0.0f);
-        name = juce::String::fromUTF8 (text);
+        name = OutsideBytes::toText (std::string (text, strnlen (text, sizeof (text))));
     }
 
     juce::String name;
