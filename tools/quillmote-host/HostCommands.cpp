@@ -131,11 +131,14 @@ public:
                 fail ("option " + name + " given twice", exitUsage);
 
             if (name == "--set")
+            {
                 assignments.add (arguments.text[++i]);
+            }
             else
+            {
                 values.set (name, arguments.text[++i]);
-
-            valueBytes[name] = arguments.bytes[(size_t) i];
+                valueBytes[name] = arguments.bytes[(size_t) i];
+            }
         }
     }
 
