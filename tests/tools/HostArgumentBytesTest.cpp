@@ -4,53 +4,17 @@
 #include "ToolTestSupport.h"
 #include "WavFixtures.h"
 
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
+#include <sys/stat.h>
 
 namespace
 {
-/** What a host command run to its end gave back. */
-struct HostResult
+/** Runs the host with the arguments' bytes as they are, its output to the log file. */
+ByteCommandResult runHostWithBytes (const std::vector<std::string>& arguments, const std::string& log)
 {
-    int exitCode = -1;
-    std::string output; ///< standard output and standard error together
-};
-
-/** Runs the host with the arguments' bytes as they are (JUCE's own process class takes them as
-    text), its output to the log file. */
-HostResult runHostWithBytes (const std::vector<std::string>& arguments, const std::string& log)
-{
-    std::vector<std::string> words{ QUILLMOTE_HOST_PATH };
-    words.insert (words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-
-    for (auto& word : words)
-        argv.push_back (word.data());
-
-    argv.push_back (nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
-    pid_t process = -1;
-    HostResult result;
-
-    if (posix_spawn (&process, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-    {
-        int status = 0;
-        waitpid (process, &status, 0);
-        result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
-    }
-
-    posix_spawn_file_actions_destroy (&actions);
-    std::ifstream logFile (log, std::ios::binary);
-    result.output.assign (std::istreambuf_iterator<char> (logFile), {});
-    return result;
+    std::vector<std::string> command{ QUILLMOTE_HOST_PATH };
+    command.insert (command.end(), arguments.begin(), arguments.end());
+    return runCommandWithBytes (command, log);
 }
 
 std::string readBytes (const std::string& path)
@@ -73,7 +37,7 @@ protected:
     std::string log = devices.getFullPathName().toStdString() + "/log.txt";
 
     /** The run's output is well-formed text, holds the message and nothing that ASan reports. */
-    static void expectCleanOutput (const HostResult& result, const std::string& message)
+    static void expectCleanOutput (const ByteCommandResult& result, const std::string& message)
     {
         EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (result.output.data(), (int) result.output.size()))
             << result.output;
@@ -110,19 +74,23 @@ TEST_F (HostArgumentBytesTest, FilesNamedByAnyBytesAreThoseFilesAndOtherTextIsRe
         ASSERT_TRUE (writeWavFixture (juce::File (juce::String (root) + "in.wav"), 2, 16, 441, 441));
         ASSERT_EQ (std::rename ((root + "in.wav").c_str(), name ("in", ".wav").c_str()), 0);
         ASSERT_TRUE (writeBytes (name ("p", ".tqp"), "<Quillmote_SETTINGS RingModFrequency=\"0.25\"/>"));
+        // A plug-in is reached through a link of any name; a bundle whose own path is not UTF-8 is
+        // refused, as JUCE's plug-in formats take paths as text.
+        const auto plugin = name ("plug-in", ".vst3");
+        ASSERT_EQ (symlink (QUILLMOTE_VST3_PATH, plugin.c_str()), 0);
+        ASSERT_EQ (mkdir (name ("bundle", ".vst3").c_str(), 0700), 0);
 
         // The state command reads the preset and writes its state; a render takes that state in and
         // writes everything under the names given.
         const auto state = runHostWithBytes (
-            { "state", QUILLMOTE_VST3_PATH, "-o", name ("state", ""), "--preset", name ("p", ".tqp") }, log);
+            { "state", plugin, "-o", name ("state", ""), "--preset", name ("p", ".tqp") }, log);
         ASSERT_EQ (state.exitCode, 0) << state.output;
         expectCleanOutput (state, "");
 
-        const auto render =
-            runHostWithBytes ({ "render", QUILLMOTE_VST3_PATH, "-i", name ("in", ".wav"), "-o",
-                                name ("out", ".wav"), "--state-in", name ("state", ""), "--state-out",
-                                name ("state out", ""), "--preset", name ("p", ".tqp") },
-                              log);
+        const auto render = runHostWithBytes (
+            { "render", plugin, "-i", name ("in", ".wav"), "-o", name ("out", ".wav"), "--state-in",
+              name ("state", ""), "--state-out", name ("state out", ""), "--preset", name ("p", ".tqp") },
+            log);
         ASSERT_EQ (render.exitCode, 0) << render.output;
         expectCleanOutput (render, "rendered 0.01 s to " + root + replacement);
 
@@ -136,15 +104,18 @@ TEST_F (HostArgumentBytesTest, FilesNamedByAnyBytesAreThoseFilesAndOtherTextIsRe
         EXPECT_EQ (presetName.rfind (replacement, 0), (size_t) 0) << presetName;
         EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (presetName.data(), (int) presetName.size()));
         EXPECT_EQ (readBytes (name ("out", ".wav")).substr (0, 4), "RIFF");
-        EXPECT_EQ (folderTree().size(), (size_t) 5); // in, p, state, state out, out: no other name
+        // in, p, plug-in, bundle, state, state out, out: no other name
+        EXPECT_EQ (folderTree().size(), (size_t) 7);
 
-        // What names no file, a parameter or an option is refused, its bytes shown as text.
+        // What names no file, no plug-in, a parameter or an option is refused, its bytes shown as text.
         const struct
         {
             std::vector<std::string> arguments;
             int exitCode;
             std::string message;
         } refusals[] = {
+            { { "info", name ("none", ".vst3") }, 1, "no such file: " + root + replacement },
+            { { "info", name ("bundle", ".vst3") }, 1, "cannot read " + root + replacement },
             { { "state", QUILLMOTE_VST3_PATH, "-o", name ("x", ""), "--preset", name ("none", ".tqp") },
               1,
               "no such file: " + root + replacement },
@@ -171,7 +142,7 @@ TEST_F (HostArgumentBytesTest, FilesNamedByAnyBytesAreThoseFilesAndOtherTextIsRe
             expectCleanOutput (result, refusal.message);
         }
 
-        EXPECT_EQ (folderTree().size(), (size_t) 5);
+        EXPECT_EQ (folderTree().size(), (size_t) 7);
     }
 }
 } // namespace

@@ -7,13 +7,19 @@
 #include <climits>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <ftw.h>
 #include <iterator>
 #include <map>
+#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 /** What a command run to its end gave back. */
 struct CommandResult
@@ -35,6 +41,44 @@ inline CommandResult runCommand (const juce::StringArray& command)
         result.exitCode = (int) process.getExitCode();
     }
 
+    return result;
+}
+
+/** What a command run to its end gave back, as bytes. */
+struct ByteCommandResult
+{
+    int exitCode = -1;  // -1 when the command could not be started
+    std::string output; // standard output and standard error together
+};
+
+/** Runs a command (the program, then its arguments) with the arguments' bytes as they are (JUCE's
+    own process class takes them as text), its output to the log file, and waits for it to end. */
+inline ByteCommandResult runCommandWithBytes (std::vector<std::string> command, const std::string& log)
+{
+    std::vector<char*> argv;
+
+    for (auto& word : command)
+        argv.push_back (word.data());
+
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+    pid_t process = -1;
+    ByteCommandResult result;
+
+    if (posix_spawn (&process, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+    {
+        int status = 0;
+        waitpid (process, &status, 0);
+        result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+    }
+
+    posix_spawn_file_actions_destroy (&actions);
+    std::ifstream logFile (log, std::ios::binary);
+    result.output.assign (std::istreambuf_iterator<char> (logFile), {});
     return result;
 }
 

@@ -256,7 +256,7 @@ juce::File inputFile (const Options& options, const char* option)
     return path.getFile();
 }
 
-std::unique_ptr<PluginLoader> loadPlugin (const juce::String& name)
+std::unique_ptr<PluginLoader> loadPlugin (const std::string& name)
 {
     auto loader = PluginLoader::forName (name);
 
@@ -429,9 +429,9 @@ private:
 };
 
 //==============================================================================
-/** The plug-in's path, the first argument after the command; a help option there asks for the
-    command's usage. */
-juce::String pluginArgument (const Arguments& arguments)
+/** The plug-in's path (its bytes), the first argument after the command; a help option there asks
+    for the command's usage. */
+std::string pluginArgument (const Arguments& arguments)
 {
     if (helpOptions.contains (arguments.text[1]))
         throw HelpRequest{};
@@ -439,7 +439,7 @@ juce::String pluginArgument (const Arguments& arguments)
     if (arguments.text.size() < 2)
         fail (arguments.text[0] + " needs a plug-in path", exitUsage);
 
-    return arguments.text[1];
+    return arguments.bytes[1];
 }
 
 int runInfo (const Arguments& arguments)

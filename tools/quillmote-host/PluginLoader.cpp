@@ -50,18 +50,19 @@ PluginLoader::PluginLoader (const juce::File& pluginPath)
     error = findDescription (pluginPath);
 }
 
-std::unique_ptr<PluginLoader> PluginLoader::forName (const juce::String& name)
+std::unique_ptr<PluginLoader> PluginLoader::forName (const std::string& name)
 {
     juce::File plugin;
     int resolveError = 0;
 
-    if (ResolvedPath::resolveExisting (name.toStdString(), plugin, resolveError))
+    if (ResolvedPath::resolveExisting (name, plugin, resolveError))
         return std::make_unique<PluginLoader> (plugin);
 
     std::unique_ptr<PluginLoader> loader (new PluginLoader());
+    const auto text = OutsideBytes::toText (name);
     loader->error = resolveError == ENOENT
-                        ? "no such file: " + name
-                        : "cannot read " + name + ": " + juce::String (std::strerror (resolveError));
+                        ? "no such file: " + text
+                        : "cannot read " + text + ": " + juce::String (std::strerror (resolveError));
     return loader;
 }
 
