@@ -96,10 +96,12 @@ juce::String PresetPaths::getUserHomePath() const
     const auto* variable = std::getenv ("HOME");
     const auto home = variable != nullptr ? std::string (variable) : getAccountHome();
 
-    if (home.empty() || home[0] != '/')
+    // A path that is not UTF-8 cannot become the text that JUCE's files are named by.
+    if (home.empty() || home[0] != '/' || !SettingsDocumentCheck::isStrictUtf8 (home.data(), home.size()))
         return {};
 
-    return juce::File (juce::CharPointer_UTF8 (home.c_str())).getFullPathName();
+    return juce::File (juce::String::fromUTF8 (home.data(), static_cast<int> (home.size())))
+        .getFullPathName();
 }
 
 juce::String PresetPaths::getPresetsFolderPath() const

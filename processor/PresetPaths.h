@@ -19,7 +19,7 @@ public:
     juce::String getPresetExtension() const;
 
     /** The full path of the user's home folder: HOME, or the account's home folder when HOME is not
-        set; empty when that is empty or not an absolute path. */
+        set; empty when that is empty, not an absolute path or not UTF-8. */
     juce::String getUserHomePath() const;
 
     /** The full path of the presets folder, creating every missing level on each call; empty when

@@ -87,7 +87,7 @@ TEST (PresetPathsTest, AFileWhereAFolderMustBeGivesAnEmptyPath)
     }
 }
 
-TEST (PresetPathsTest, AnEmptyOrRelativeHomeGivesAnEmptyPath)
+TEST (PresetPathsTest, AnEmptyRelativeOrNonUtf8HomeGivesAnEmptyPath)
 {
     TemporaryHome home;
 
@@ -97,6 +97,16 @@ TEST (PresetPathsTest, AnEmptyOrRelativeHomeGivesAnEmptyPath)
     {
         setenv ("HOME", relativeHome, 1);
         EXPECT_EQ (PresetPaths().getUserHomePath(), "") << relativeHome;
+    }
+
+    // Bytes that are no UTF-8, with enough after them to pass what JUCE's string storage holds in
+    // reserve.
+    for (const std::string bytes : { "\x80", "\xc0\x41", "\xe2\x82" })
+    {
+        const auto absoluteHome =
+            home.getFolder().getFullPathName().toStdString() + "/" + bytes + " a home folder " + bytes;
+        setenv ("HOME", absoluteHome.c_str(), 1);
+        EXPECT_EQ (PresetPaths().getUserHomePath(), "") << absoluteHome;
     }
 
     setenv ("HOME", "", 1);

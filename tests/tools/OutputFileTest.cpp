@@ -449,8 +449,7 @@ TEST_F (OutputFileTest, AnyNameTheFileSystemTakesIsWrittenUnderItsOwnBytes)
     {
         SCOPED_TRACE (testing::Message() << name.size() << " bytes: " << name);
         emptyFolder();
-        const auto target = juce::File (
-            juce::String::fromUTF8 ((folder.getFullPathName().toStdString() + "/" + name).c_str()));
+        const auto target = OutsideBytes::toFile (folder.getFullPathName().toStdString() + "/" + name);
 
         for (const auto committed : { false, true })
         {

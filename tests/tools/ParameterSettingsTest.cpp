@@ -1,6 +1,7 @@
 // Presets given to the host: in every format it applies what the plug-in's own loading of the
 // preset applies, under the name the plug-in gives the file, or it refuses with the reason.
 #include "ParameterSettings.h"
+#include "OutsideBytes.h"
 #include "PluginFormats.h"
 #include "PluginStateCodec.h"
 #include "SettingsDocuments.h"
@@ -91,7 +92,7 @@ TEST_P (ParameterSettingsTest, APresetIsNamedAsThePluginNamesItsFile)
     {
         SCOPED_TRACE (expected);
         const auto path = folder.getFullPathName().toStdString() + "/" + fileName;
-        const auto preset = juce::File (juce::String::fromUTF8 (path.c_str()));
+        const auto preset = OutsideBytes::toFile (path);
         // Written in place: a temporary file beside it would need a longer name than the longest.
         ASSERT_TRUE (preset.appendText ("<Quillmote_SETTINGS RingModFrequency=\"0.25\"/>"));
 

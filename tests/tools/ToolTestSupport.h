@@ -5,11 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <ftw.h>
+#include <iterator>
 #include <map>
+#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 /** What a command run to its end gave back. */
 struct CommandResult
@@ -34,6 +44,44 @@ inline CommandResult runCommand (const juce::StringArray& command)
     return result;
 }
 
+/** What a command run to its end gave back, as bytes. */
+struct ByteCommandResult
+{
+    int exitCode = -1;  // -1 when the command could not be started
+    std::string output; // standard output and standard error together
+};
+
+/** Runs a command (the program, then its arguments) with the arguments' bytes as they are (JUCE's
+    own process class takes them as text), its output to the log file, and waits for it to end. */
+inline ByteCommandResult runCommandWithBytes (std::vector<std::string> command, const std::string& log)
+{
+    std::vector<char*> argv;
+
+    for (auto& word : command)
+        argv.push_back (word.data());
+
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+    pid_t process = -1;
+    ByteCommandResult result;
+
+    if (posix_spawn (&process, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+    {
+        int status = 0;
+        waitpid (process, &status, 0);
+        result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+    }
+
+    posix_spawn_file_actions_destroy (&actions);
+    std::ifstream logFile (log, std::ios::binary);
+    result.output.assign (std::istreambuf_iterator<char> (logFile), {});
+    return result;
+}
+
 /** A test with a folder of its own for the files it writes and another for device nodes (see
     testDevice()); both exist and are empty when the test starts and are removed after it. */
 class ScratchFolderTest : public testing::Test
@@ -50,14 +98,14 @@ protected:
 
     void TearDown() override
     {
-        folder.deleteRecursively();
-        devices.deleteRecursively();
+        removeTree (folder);
+        removeTree (devices);
     }
 
     /** Empties the folder again, as for the next case of a table. */
     void emptyFolder()
     {
-        folder.deleteRecursively();
+        removeTree (folder);
         folder.createDirectory();
     }
 
@@ -96,6 +144,19 @@ protected:
     }
 
 private:
+    /** Removes the folder and everything in it, links not followed. It is done by the names' bytes:
+        JUCE's own listing takes them as text and overruns the storage of names that are not UTF-8. */
+    static void removeTree (const juce::File& root)
+    {
+        // Whatever cannot be removed does not hold up the rest.
+        const auto removeEntry = [] (const char* path, const struct stat*, int, FTW*)
+        {
+            std::remove (path);
+            return 0;
+        };
+        nftw (root.getFullPathName().toRawUTF8(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+
     static void addToTree (const std::string& root, const std::string& relative,
                            std::map<std::string, std::string>& tree)
     {
@@ -125,9 +186,9 @@ private:
             }
             else
             {
-                juce::MemoryBlock content;
-                juce::File (juce::String::fromUTF8 ((root + path).c_str())).loadFileAsData (content);
-                tree[path] = std::string (static_cast<const char*> (content.getData()), content.getSize());
+                // Read by its bytes: a name that is not UTF-8 cannot go into a juce::File as text.
+                std::ifstream file (root + path, std::ios::binary);
+                tree[path].assign (std::istreambuf_iterator<char> (file), {});
             }
         }
 

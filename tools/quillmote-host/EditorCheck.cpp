@@ -115,7 +115,7 @@ int EditorCheck::run (const juce::StringArray& arguments)
         return exitFailed;
     }
 
-    const auto loader = PluginLoader::forName (arguments[1]);
+    const auto loader = PluginLoader::forName (arguments[1].toStdString());
 
     if (loader->getError().isNotEmpty())
     {

@@ -6,6 +6,7 @@
 #include "OfflineRenderer.h"
 #include "OutputFile.h"
 #include "OutputLevels.h"
+#include "OutsideBytes.h"
 #include "PluginStateCodec.h"
 #include "ResolvedPath.h"
 #include "SettingsDocuments.h"
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,15 +100,23 @@ struct CommandError
 }
 
 //==============================================================================
+/** The command's arguments: their bytes as the caller gave them, for the names of files, and as
+    text for everything else. */
+struct Arguments
+{
+    std::vector<std::string> bytes;
+    juce::StringArray text;
+};
+
 /** The options after the plug-in's path; every option but --set takes one value and may appear once. */
 class Options
 {
 public:
-    Options (const juce::StringArray& arguments, int first, const juce::StringArray& allowed)
+    Options (const Arguments& arguments, int first, const juce::StringArray& allowed)
     {
-        for (int i = first; i < arguments.size(); ++i)
+        for (int i = first; i < arguments.text.size(); ++i)
         {
-            const auto& name = arguments[i];
+            const auto& name = arguments.text[i];
 
             if (helpOptions.contains (name))
                 throw HelpRequest{};
@@ -114,21 +124,35 @@ public:
             if (!allowed.contains (name))
                 fail ("unknown option: " + name, exitUsage);
 
-            if (i + 1 >= arguments.size())
+            if (i + 1 >= arguments.text.size())
                 fail ("option " + name + " needs a value", exitUsage);
 
             if (name != "--set" && values.containsKey (name))
                 fail ("option " + name + " given twice", exitUsage);
 
             if (name == "--set")
-                assignments.add (arguments[++i]);
+            {
+                assignments.add (arguments.text[++i]);
+            }
             else
-                values.set (name, arguments[++i]);
+            {
+                values.set (name, arguments.text[++i]);
+                valueBytes[name] = arguments.bytes[(size_t) i];
+            }
         }
     }
 
     bool has (const juce::String& name) const { return values.containsKey (name); }
+
+    /** The option's value as text. */
     juce::String get (const juce::String& name) const { return values[name]; }
+
+    /** The bytes of the option's value as the caller gave them: the name of a file. */
+    std::string getBytes (const juce::String& name) const
+    {
+        const auto found = valueBytes.find (name);
+        return found != valueBytes.end() ? found->second : std::string();
+    }
 
     juce::String require (const juce::String& name) const
     {
@@ -180,13 +204,8 @@ private:
     }
 
     juce::StringPairArray values;
+    std::map<juce::String, std::string> valueBytes;
 };
-
-/** The bytes of a name as the caller gave it. */
-std::string nameBytes (const juce::String& name)
-{
-    return name.toStdString();
-}
 
 /** The options that name files a command reads, and those that name files it writes. */
 const char* const inputOptions[] = { "-i", "--state-in", "--preset" };
@@ -205,7 +224,7 @@ void refuseUnusableNames (const Options& options)
         if (!options.has (option))
             continue;
 
-        const auto name = nameBytes (options.get (option));
+        const auto name = options.getBytes (option);
 
         if (!ResolvedPath::resolve (name).endsInAName())
             fail (juce::String ("option ") + option + " names a folder, not a file: " + options.get (option),
@@ -224,7 +243,7 @@ void refuseUnusableNames (const Options& options)
     does not exist is left to its reader, which says so. */
 juce::File inputFile (const Options& options, const char* option)
 {
-    const auto path = ResolvedPath::resolve (nameBytes (options.get (option)));
+    const auto path = ResolvedPath::resolve (options.getBytes (option));
     const auto refuse = [&] (int error)
     { fail ("cannot read " + options.get (option) + ": " + juce::String (std::strerror (error))); };
 
@@ -237,7 +256,7 @@ juce::File inputFile (const Options& options, const char* option)
     return path.getFile();
 }
 
-std::unique_ptr<PluginLoader> loadPlugin (const juce::String& name)
+std::unique_ptr<PluginLoader> loadPlugin (const std::string& name)
 {
     auto loader = PluginLoader::forName (name);
 
@@ -284,10 +303,11 @@ void readPluginSettings (const Options& options, RenderSettings& settings)
         juce::MemoryBlock state;
 
         if (!SettingsDocuments::readStateFile (file, state))
-            fail ("cannot read state from " + file.getFullPathName());
+            fail ("cannot read state from " + OutsideBytes::getText (file));
 
         if (SettingsDocuments::readState (state) == nullptr)
-            fail ("cannot read state from " + file.getFullPathName() + ": it holds no plug-in settings");
+            fail ("cannot read state from " + OutsideBytes::getText (file) +
+                  ": it holds no plug-in settings");
 
         settings.stateIn = state;
     }
@@ -313,7 +333,7 @@ void refuseSharedFiles (const Options& options, const std::vector<OutputOption>&
 
     for (const auto& option : outputs)
         if (options.has (option.name))
-            located.push_back ({ option, OutputFile::locate (nameBytes (options.get (option.name))) });
+            located.push_back ({ option, OutputFile::locate (options.getBytes (option.name)) });
 
     for (size_t i = 0; i < located.size(); ++i)
     {
@@ -327,7 +347,7 @@ void refuseSharedFiles (const Options& options, const std::vector<OutputOption>&
 
         for (const auto* input : inputOptions)
             if (options.has (input) &&
-                FileIdentity::ofPath (ResolvedPath::resolve (nameBytes (options.get (input)))) ==
+                FileIdentity::ofPath (ResolvedPath::resolve (options.getBytes (input))) ==
                     destination.identity &&
                 !(juce::String (input) == option.replaceableInput && destination.replaced))
                 fail (juce::String ("options ") + option.name + " and " + input + " name the same file",
@@ -343,7 +363,7 @@ bool anOutputGoesTo (const Options& options, int descriptor)
 
     for (const auto* name : outputOptions)
         if (options.has (name))
-            if (const auto destination = OutputFile::locate (nameBytes (options.get (name)));
+            if (const auto destination = OutputFile::locate (options.getBytes (name));
                 destination.descriptor >= 0 && destination.identity == identity)
                 return true;
 
@@ -355,7 +375,7 @@ bool anOutputGoesTo (const Options& options, int descriptor)
 std::unique_ptr<OutputFile> openOutput (const Options& options, const char* option)
 {
     juce::String error;
-    auto output = OutputFile::open (nameBytes (options.get (option)), error);
+    auto output = OutputFile::open (options.getBytes (option), error);
 
     if (output == nullptr)
         fail (error);
@@ -409,20 +429,20 @@ private:
 };
 
 //==============================================================================
-/** The plug-in's path, the first argument after the command; a help option there asks for the
-    command's usage. */
-juce::String pluginArgument (const juce::StringArray& arguments)
+/** The plug-in's path (its bytes), the first argument after the command; a help option there asks
+    for the command's usage. */
+std::string pluginArgument (const Arguments& arguments)
 {
-    if (helpOptions.contains (arguments[1]))
+    if (helpOptions.contains (arguments.text[1]))
         throw HelpRequest{};
 
-    if (arguments.size() < 2)
-        fail (arguments[0] + " needs a plug-in path", exitUsage);
+    if (arguments.text.size() < 2)
+        fail (arguments.text[0] + " needs a plug-in path", exitUsage);
 
-    return arguments[1];
+    return arguments.bytes[1];
 }
 
-int runInfo (const juce::StringArray& arguments)
+int runInfo (const Arguments& arguments)
 {
     const auto pluginPath = pluginArgument (arguments);
     const Options noOptions (arguments, 2, {}); // only --help
@@ -464,7 +484,7 @@ int runInfo (const juce::StringArray& arguments)
     return exitOk;
 }
 
-int runState (const juce::StringArray& arguments)
+int runState (const Arguments& arguments)
 {
     const auto pluginPath = pluginArgument (arguments);
     const Options options (arguments, 2, { "-o", "--set", "--preset", "--state-in" });
@@ -509,7 +529,7 @@ RenderSource openInputFile (const juce::File& path, std::optional<double> second
     if (file == nullptr)
         fail (error);
 
-    const auto name = path.getFileName();
+    const auto name = OutsideBytes::getFileName (path);
 
     if (file->getNumFrames() < file->getAnnouncedFrames())
         warn (name + " holds " + juce::String (file->getNumFrames()) + " of the " +
@@ -565,13 +585,13 @@ RenderSource makeDemoSignal (double seconds, double sampleRate, int numChannels)
     return source;
 }
 
-int runRender (const juce::StringArray& arguments)
+int runRender (const Arguments& arguments)
 {
     const auto pluginPath = pluginArgument (arguments);
     const Options options (arguments, 2,
                            { "-o", "-i", "--rate", "--block", "--layout", "--set", "--preset", "--state-in",
                              "--state-out", "--seconds" });
-    const auto outputName = options.require ("-o");
+    options.require ("-o");
     refuseUnusableNames (options);
     refuseSharedFiles (options, { { "-o", "-i" }, { "--state-out", "--state-in" } });
 
@@ -648,7 +668,7 @@ int runRender (const juce::StringArray& arguments)
         fail (output->getFailure().isNotEmpty() ? output->getFailure() : error);
 
     if (source.file != nullptr && source.file->wasCutShort())
-        warn (inputFile (options, "-i").getFileName() + " was cut short to " +
+        warn (OutsideBytes::getFileName (inputFile (options, "-i")) + " was cut short to " +
               juce::String (source.file->getNumFrames()) +
               " frames while it was rendered; the rest of the render is silent");
 
@@ -660,7 +680,7 @@ int runRender (const juce::StringArray& arguments)
 
     auto& summary = anOutputGoesTo (options, STDOUT_FILENO) ? std::cerr : std::cout;
     summary << "rendered " << juce::String (renderSeconds, 2) << " s to "
-            << ResolvedPath::resolve (nameBytes (outputName)).getText() << ": peak "
+            << ResolvedPath::resolve (options.getBytes ("-o")).getText() << ": peak "
             << decibels (levels.getPeak()) << " dBFS, RMS " << decibels (levels.getRms()) << " dBFS, "
             << juce::String (result->realTimeFactor, 1) << "x real time" << std::endl;
 
@@ -671,9 +691,10 @@ int runRender (const juce::StringArray& arguments)
 }
 } // namespace
 
-int HostCommands::run (const juce::StringArray& arguments)
+int HostCommands::run (const std::vector<std::string>& argumentBytes)
 {
-    const auto command = arguments[0];
+    const Arguments arguments{ argumentBytes, OutsideBytes::toText (argumentBytes) };
+    const auto command = arguments.text[0];
 
     try
     {

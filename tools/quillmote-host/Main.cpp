@@ -1,6 +1,7 @@
 #include "CallerDescriptors.h"
 #include "EditorCheck.h"
 #include "HostCommands.h"
+#include "OutsideBytes.h"
 #include "SignalCleanup.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,13 +23,10 @@ int main (int argc, char* argv[])
     // The host's own message thread: JUCE's hosting classes create and configure plug-ins on it.
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    juce::StringArray arguments;
-
-    for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
-
-    const auto exitCode =
-        arguments[0] == "editor" ? EditorCheck::run (arguments) : HostCommands::run (arguments);
+    const std::vector<std::string> arguments (argv + 1, argv + argc);
+    const auto exitCode = !arguments.empty() && arguments[0] == "editor"
+                              ? EditorCheck::run (OutsideBytes::toText (arguments))
+                              : HostCommands::run (arguments);
 
     // A write whose reader had gone (the results to a closed pipe) ends the host as its SIGPIPE would.
     std::cout.flush();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileIdentity.h"
+#include "OutsideBytes.h"
 #include "ResolvedPath.h"
 
 #include <juce_core/juce_core.h>
@@ -77,7 +78,7 @@ public:
     const juce::String& getFailure() const noexcept { return failure; }
 
     /** The file that is written, after following links, as text to show. */
-    juce::String getTargetName() const { return juce::String::fromUTF8 (target.c_str()); }
+    juce::String getTargetName() const { return OutsideBytes::toText (target); }
 
 private:
     OutputFile (const std::string& target, int descriptor, const std::string& temporary, int signalSlot);

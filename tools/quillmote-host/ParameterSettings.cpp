@@ -1,5 +1,6 @@
 #include "ParameterSettings.h"
 #include "CommandLineValues.h"
+#include "OutsideBytes.h"
 #include "PluginStateCodec.h"
 #include "SettingsDocuments.h"
 
@@ -38,7 +39,7 @@ bool ParameterSettings::setPresetFile (const juce::File& presetFile, juce::Strin
 {
     if (!presetFile.existsAsFile())
     {
-        error = "no such file: " + presetFile.getFullPathName();
+        error = "no such file: " + OutsideBytes::getText (presetFile);
         return false;
     }
 
@@ -47,7 +48,7 @@ bool ParameterSettings::setPresetFile (const juce::File& presetFile, juce::Strin
 
     if (preset == nullptr)
     {
-        error = "cannot read a preset from " + presetFile.getFullPathName();
+        error = "cannot read a preset from " + OutsideBytes::getText (presetFile);
         return false;
     }
 

@@ -1,4 +1,5 @@
 #include "PluginLoader.h"
+#include "OutsideBytes.h"
 #include "ResolvedPath.h"
 
 #include <cerrno>
@@ -30,7 +31,7 @@ struct Vst2NameQuery : public juce::ExtensionsVisitor
         auto* effect = reinterpret_cast<Vst2::AEffect*> (client.getAEffectPtr());
         char text[256] = {};
         effect->dispatcher (effect, Vst2::effGetEffectName, 0, 0, text, 0.0f);
-        name = juce::String::fromUTF8 (text);
+        name = OutsideBytes::toText (std::string (text, strnlen (text, sizeof (text))));
     }
 
     juce::String name;
@@ -49,18 +50,19 @@ PluginLoader::PluginLoader (const juce::File& pluginPath)
     error = findDescription (pluginPath);
 }
 
-std::unique_ptr<PluginLoader> PluginLoader::forName (const juce::String& name)
+std::unique_ptr<PluginLoader> PluginLoader::forName (const std::string& name)
 {
     juce::File plugin;
     int resolveError = 0;
 
-    if (ResolvedPath::resolveExisting (name.toStdString(), plugin, resolveError))
+    if (ResolvedPath::resolveExisting (name, plugin, resolveError))
         return std::make_unique<PluginLoader> (plugin);
 
     std::unique_ptr<PluginLoader> loader (new PluginLoader());
+    const auto text = OutsideBytes::toText (name);
     loader->error = resolveError == ENOENT
-                        ? "no such file: " + name
-                        : "cannot read " + name + ": " + juce::String (std::strerror (resolveError));
+                        ? "no such file: " + text
+                        : "cannot read " + text + ": " + juce::String (std::strerror (resolveError));
     return loader;
 }
 

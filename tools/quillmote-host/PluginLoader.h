@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <string>
+
 /** Finds the plug-in in a VST3 bundle, an LV2 bundle folder or a VST 2.4 shared library and creates
     instances of it through JUCE's hosting classes, as a workstation would. */
 class PluginLoader
@@ -10,9 +12,9 @@ public:
     /** Looks up the plug-in at pluginPath; getError() tells whether that worked. */
     explicit PluginLoader (const juce::File& pluginPath);
 
-    /** Looks up the plug-in by its name as a command was given it, resolved whole by the kernel
-        (every link, "..", a final "/"); getError() tells whether that worked. */
-    static std::unique_ptr<PluginLoader> forName (const juce::String& name);
+    /** Looks up the plug-in by its name as a command was given it (its bytes), resolved whole by
+        the kernel (every link, "..", a final "/"); getError() tells whether that worked. */
+    static std::unique_ptr<PluginLoader> forName (const std::string& name);
 
     /** Why the plug-in could not be found; empty when it was. */
     const juce::String& getError() const noexcept { return error; }

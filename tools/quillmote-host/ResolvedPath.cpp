@@ -1,8 +1,12 @@
 #include "ResolvedPath.h"
+#include "OutsideBytes.h"
+
+#include "processor/SettingsDocumentCheck.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace
@@ -45,7 +49,15 @@ bool ResolvedPath::resolveExisting (const std::string& name, juce::File& resolve
         return false;
     }
 
-    resolved = juce::File (juce::String::fromUTF8 (path));
+    // What is reached this way is handed on as text (to JUCE's plug-in formats), which only
+    // well-formed UTF-8 can be.
+    if (!SettingsDocumentCheck::isStrictUtf8 (path, std::strlen (path)))
+    {
+        error = EILSEQ;
+        return false;
+    }
+
+    resolved = juce::File (juce::String::fromUTF8 (path, (int) std::strlen (path)));
     return true;
 }
 
@@ -64,12 +76,12 @@ std::string ResolvedPath::getPath() const
 
 juce::File ResolvedPath::getFile() const
 {
-    return juce::File (getText());
+    return OutsideBytes::toFile (getPath());
 }
 
 juce::String ResolvedPath::getText() const
 {
-    return juce::String::fromUTF8 (getPath().c_str());
+    return OutsideBytes::toText (getPath());
 }
 
 int ResolvedPath::getDescriptor() const

@@ -9,7 +9,7 @@
     target, as for every other program), the last part as it is given, for open() to follow when it
     is a link. juce::File reads a name as text instead: it drops "link/..", expands a leading "~"
     and removes a final "/". A name given to a command passes through this class first; the
-    juce::File it gives then names the same file. */
+    juce::File it gives then names the same file, with the same bytes (see OutsideBytes). */
 class ResolvedPath
 {
 public:
@@ -17,7 +17,8 @@ public:
     static ResolvedPath resolve (const std::string& name);
 
     /** The file or folder that the name leads to, resolved whole by the kernel (every link, "..",
-        a final "/"); false with the error number when it cannot be reached. */
+        a final "/"); false with the error number when it cannot be reached, or EILSEQ when its
+        path is not UTF-8. */
     static bool resolveExisting (const std::string& name, juce::File& resolved, int& error);
 
     /** True when the name ends in a name of its own, not in "/", "." or "..", which name folders. */
@@ -37,10 +38,10 @@ public:
         (absolute) when its folder does not exist. */
     std::string getPath() const;
 
-    /** The absolute path as a juce::File, which names the same file. */
+    /** The absolute path as a juce::File, which names the same file (see OutsideBytes::toFile). */
     juce::File getFile() const;
 
-    /** The path as text to show. */
+    /** The path as well-formed text to show. */
     juce::String getText() const;
 
     /** The descriptor of this process that the name is an entry of its descriptor folder for

@@ -1,4 +1,5 @@
 #include "WavFiles.h"
+#include "OutsideBytes.h"
 
 namespace
 {
@@ -61,7 +62,8 @@ std::unique_ptr<juce::AudioFormatReader> WavFiles::createReader (const juce::Fil
     // As JUCE's own AudioFormatManager::createReaderFor (File), with the formats the name is of.
     for (auto* format : formats)
     {
-        if (!format->canHandleFile (file))
+        // The name's extension is read from its text: the file keeps the name's bytes.
+        if (!format->canHandleFile (juce::File (OutsideBytes::getText (file))))
             continue;
 
         std::unique_ptr<juce::InputStream> input (file.createInputStream());
@@ -95,11 +97,11 @@ std::unique_ptr<WavFiles> WavFiles::open (const juce::File& file, juce::String& 
 {
     if (!file.existsAsFile())
     {
-        error = "no such file: " + file.getFullPathName();
+        error = "no such file: " + OutsideBytes::getText (file);
         return nullptr;
     }
 
-    error = "cannot read audio from " + file.getFullPathName();
+    error = "cannot read audio from " + OutsideBytes::getText (file);
     StreamWatcher* stream = nullptr;
     auto reader = createReader (file, stream);
 
@@ -132,7 +134,7 @@ std::optional<AudioFileContents> WavFiles::read (const juce::File& file, juce::S
 
     if (input->getNumFrames() > std::numeric_limits<int>::max())
     {
-        error = file.getFullPathName() + " is too long to be read whole";
+        error = OutsideBytes::getText (file) + " is too long to be read whole";
         return std::nullopt;
     }
 
@@ -142,7 +144,7 @@ std::optional<AudioFileContents> WavFiles::read (const juce::File& file, juce::S
 
     if (!input->read (contents.audio, 0, contents.audio.getNumSamples()) || input->wasCutShort())
     {
-        error = "cannot read audio from " + file.getFullPathName();
+        error = "cannot read audio from " + OutsideBytes::getText (file);
         return std::nullopt;
     }
 

@@ -9,6 +9,8 @@
 
 #include "CommandLineValues.h"
 #include "OutputFile.h"
+#include "OutsideBytes.h"
+#include "ResolvedPath.h"
 #include "SignalCleanup.h"
 #include "editor/QuillmoteAudioProcessorEditor.h"
 #include "processor/QuillmoteAudioProcessor.h"
@@ -22,7 +24,7 @@ namespace
 struct Options
 {
     std::vector<std::pair<juce::String, float>> values;
-    juce::File output;
+    std::string output; ///< the picture's name, its bytes as given
 };
 
 void printUsage()
@@ -34,9 +36,11 @@ void printUsage()
                  "Needs an X display; run it under xvfb-run -a.\n";
 }
 
-/** The options, or nullopt with the reason in error (empty when only the usage is due). */
-std::optional<Options> parseArguments (const juce::StringArray& args, juce::String& error)
+/** The options from the arguments' bytes, or nullopt with the reason in error (empty when only
+    the usage is due). */
+std::optional<Options> parseArguments (const std::vector<std::string>& argumentBytes, juce::String& error)
 {
+    const auto args = OutsideBytes::toText (argumentBytes);
     Options options;
 
     for (int i = 0; i < args.size(); ++i)
@@ -65,7 +69,7 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
         }
         else if (arg == "-o" && hasValue)
         {
-            options.output = juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]);
+            options.output = argumentBytes[(size_t) ++i];
         }
         else
         {
@@ -73,7 +77,7 @@ std::optional<Options> parseArguments (const juce::StringArray& args, juce::Stri
         }
     }
 
-    if (options.output == juce::File())
+    if (options.output.empty())
         return std::nullopt;
 
     return options;
@@ -100,9 +104,9 @@ void deliverPendingMessages()
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 }
 
-bool writePng (const juce::Image& image, const juce::File& file, juce::String& error)
+bool writePng (const juce::Image& image, const std::string& name, juce::String& error)
 {
-    const auto output = OutputFile::open (file.getFullPathName().toStdString(), error);
+    const auto output = OutputFile::open (name, error);
     juce::PNGImageFormat png;
 
     if (output == nullptr)
@@ -150,8 +154,8 @@ int takeSnapshot (const Options& options)
         return 1;
     }
 
-    std::cout << "quillmote-snapshot: wrote " << options.output.getFullPathName() << " (" << image.getWidth()
-              << " x " << image.getHeight() << ")\n";
+    std::cout << "quillmote-snapshot: wrote " << ResolvedPath::resolve (options.output).getText() << " ("
+              << image.getWidth() << " x " << image.getHeight() << ")\n";
     return 0;
 }
 } // namespace
@@ -161,13 +165,8 @@ int main (int argc, char* argv[])
     // Before any thread starts: a signal removes the picture's unfinished temporary file.
     SignalCleanup::start();
 
-    juce::StringArray args;
-
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
     juce::String error;
-    const auto options = parseArguments (args, error);
+    const auto options = parseArguments (std::vector<std::string> (argv + 1, argv + argc), error);
 
     if (!options.has_value())
     {
