@@ -67,16 +67,7 @@ class BackgroundHost
 public:
     BackgroundHost (const juce::StringArray& arguments, const juce::File& log, int standardOutput = -1)
     {
-        std::vector<std::string> words;
-        std::vector<char*> argv;
-
-        for (const auto& word : hostCommand (arguments))
-            words.push_back (word.toStdString());
-
-        for (auto& word : words)
-            argv.push_back (word.data());
-
-        argv.push_back (nullptr);
+        const SpawnArguments argv (hostCommand (arguments));
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init (&actions);
@@ -100,7 +91,7 @@ public:
         posix_spawnattr_setsigmask (&attributes, &none);
         posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-        if (posix_spawn (&process, argv[0], &actions, &attributes, argv.data(), environ) != 0)
+        if (posix_spawn (&process, argv.program(), &actions, &attributes, argv.get(), environ) != 0)
             process = -1;
 
         posix_spawnattr_destroy (&attributes);
@@ -148,23 +139,14 @@ juce::String runOnATerminal (const juce::StringArray& command)
     if (terminal < 0 || grantpt (terminal) != 0 || unlockpt (terminal) != 0)
         return {};
 
-    std::vector<std::string> words;
-    std::vector<char*> argv;
-
-    for (const auto& word : command)
-        words.push_back (word.toStdString());
-
-    for (auto& word : words)
-        argv.push_back (word.data());
-
-    argv.push_back (nullptr);
+    const SpawnArguments argv (command);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen (&actions, 2, ptsname (terminal), O_RDWR | O_NOCTTY, 0);
     pid_t process = -1;
-    const auto started = posix_spawn (&process, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    const auto started = posix_spawn (&process, argv.program(), &actions, nullptr, argv.get(), environ) == 0;
     posix_spawn_file_actions_destroy (&actions);
 
     // The terminal reports an error once the command has ended and nothing holds its other side.

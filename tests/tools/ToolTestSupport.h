@@ -53,14 +53,48 @@ struct ByteCommandResult
 
 /** Runs a command (the program, then its arguments) with the arguments' bytes as they are (JUCE's
     own process class takes them as text), its output to the log file, and waits for it to end. */
+/** A command's words as posix_spawn takes them: their bytes as they are, the list ended by a null. */
+class SpawnArguments
+{
+public:
+    explicit SpawnArguments (std::vector<std::string> command)
+        : words (std::move (command))
+    {
+        for (auto& word : words)
+            pointers.push_back (word.data());
+
+        pointers.push_back (nullptr);
+    }
+
+    explicit SpawnArguments (const juce::StringArray& command)
+        : SpawnArguments (toWords (command))
+    {
+    }
+
+    SpawnArguments (const SpawnArguments&) = delete;
+    SpawnArguments& operator= (const SpawnArguments&) = delete;
+
+    const char* program() const { return pointers.front(); }
+    char* const* get() const { return pointers.data(); }
+
+private:
+    static std::vector<std::string> toWords (const juce::StringArray& command)
+    {
+        std::vector<std::string> words;
+
+        for (const auto& word : command)
+            words.push_back (word.toStdString());
+
+        return words;
+    }
+
+    std::vector<std::string> words;
+    std::vector<char*> pointers;
+};
+
 inline ByteCommandResult runCommandWithBytes (std::vector<std::string> command, const std::string& log)
 {
-    std::vector<char*> argv;
-
-    for (auto& word : command)
-        argv.push_back (word.data());
-
-    argv.push_back (nullptr);
+    const SpawnArguments argv (std::move (command));
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
@@ -69,7 +103,7 @@ inline ByteCommandResult runCommandWithBytes (std::vector<std::string> command, 
     pid_t process = -1;
     ByteCommandResult result;
 
-    if (posix_spawn (&process, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+    if (posix_spawn (&process, argv.program(), &actions, nullptr, argv.get(), environ) == 0)
     {
         int status = 0;
         waitpid (process, &status, 0);
